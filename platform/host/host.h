@@ -1,0 +1,98 @@
+// The desktop below the window system: top-level surfaces, input and a clock.
+//
+// The window system (platform/user) talks to the desktop only through this
+// interface. The SDL2 host serves a real desktop; the headless host serves
+// tests from a script of events with a clock the test controls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/surface.h"
+#include "win/types.h"
+
+namespace plat::host {
+
+// Names one top-level window of the host; 0 is no window.
+using WindowId = std::uint32_t;
+
+enum class ShowMode { Hidden, Normal, Minimized };
+
+struct WindowSpec {
+  std::wstring title;
+  POINT position{};  // top-left corner of the client area, screen coordinates
+  SIZE clientSize{};
+  bool minimizeBox = true;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+enum class EventKind {
+  MouseMove,       // pt: pointer position in the window's client coordinates
+  MouseDown,       // button and pt
+  MouseUp,         // button and pt
+  MouseLeave,      // the pointer left the window's client area
+  KeyDown,         // vk, repeat
+  KeyUp,           // vk
+  CloseRequested,  // the desktop asks the window to close (close box, the window manager's Alt+F4)
+  FocusGained,     // the window became the desktop's active window
+  FocusLost,
+  Minimized,
+  Restored,
+  Moved,           // pt: new top-left corner of the client area in screen coordinates
+  Exposed,         // the desktop lost the shown pixels; everything must be presented again
+  SysColorChange,  // the desktop's colours changed
+  Quit,            // the host will deliver no more input (headless script ended, desktop session ends)
+};
+
+struct Event {
+  EventKind kind = EventKind::Quit;
+  WindowId window = 0;
+  POINT pt{};
+  MouseButton button = MouseButton::Left;
+  UINT vk = 0;          // Windows virtual-key code (VK_*)
+  bool repeat = false;  // key held down: auto-repeat
+  std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
+};
+
+enum class SystemCursor { Arrow, Hand, IBeam, Wait, Cross, No };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // A hidden top-level window; 0 when the desktop refuses it.
+  virtual WindowId CreateTopLevel(const WindowSpec& spec) = 0;
+  virtual void DestroyTopLevel(WindowId window) = 0;
+  virtual void SetTitle(WindowId window, const std::wstring& title) = 0;
+  // 32-bit image with alpha in the top byte of each pixel.
+  virtual void SetIcon(WindowId window, const Surface& image) = 0;
+  virtual void Show(WindowId window, ShowMode mode) = 0;
+  // Moves the client area's top-left corner to `position` (screen coordinates).
+  virtual void Move(WindowId window, POINT position) = 0;
+  // Raises the window and gives it the desktop's keyboard focus.
+  virtual void Activate(WindowId window) = 0;
+
+  // Shows `rect` (client coordinates, clipped to the surface) of `pixels`,
+  // which is the window's whole client area.
+  virtual void Present(WindowId window, const Surface& pixels, const RECT& rect) = 0;
+
+  // While captured, pointer events keep coming to `window` when the pointer is
+  // outside it; 0 releases.
+  virtual void CaptureMouse(WindowId window) = 0;
+  virtual void SetSystemCursor(SystemCursor cursor) = 0;
+  virtual void SetImageCursor(const Surface& image, POINT hotSpot) = 0;
+
+  // The desktop area not taken by panels, in screen coordinates.
+  virtual RECT WorkArea() const = 0;
+
+  // Takes the next event. With `wait` false, returns false at once when there
+  // is none; with `wait` true, blocks until there is one (a host that will
+  // never have one returns a Quit event).
+  virtual bool NextEvent(Event& event, bool wait) = 0;
+
+  // Milliseconds on a monotonic clock, the same clock as Event::time.
+  virtual std::uint32_t Now() const = 0;
+};
+
+}  // namespace plat::host

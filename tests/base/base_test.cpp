@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "base/handle_table.h"
+#include "base/surface.h"
+#include "base/text.h"
+#include "win/rect.h"
+
+namespace {
+
+struct Thing {
+  int value;
+};
+
+TEST(HandleTable, RefusesFreedReusedForeignAndMadeUpValues) {
+  plat::HandleTable<Thing> table(1);
+  plat::HandleTable<Thing> other(2);
+  const auto a = table.Insert(std::make_unique<Thing>(Thing{1}));
+  const auto b = table.Insert(std::make_unique<Thing>(Thing{2}));
+  const auto foreign = other.Insert(std::make_unique<Thing>(Thing{3}));
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(a, b);
+  EXPECT_EQ(table.Find(a)->value, 1);
+  EXPECT_EQ(table.Size(), 2u);
+
+  EXPECT_EQ(table.Find(foreign), nullptr);
+  EXPECT_EQ(table.Remove(foreign), nullptr);
+  for (std::uintptr_t madeUp : {std::uintptr_t{0}, std::uintptr_t{1}, b + 1, a ^ (std::uintptr_t{1} << 40),
+                                std::numeric_limits<std::uintptr_t>::max()}) {
+    EXPECT_EQ(table.Find(madeUp), nullptr) << madeUp;
+  }
+
+  ASSERT_NE(table.Remove(a), nullptr);
+  EXPECT_EQ(table.Find(a), nullptr);
+  EXPECT_EQ(table.Remove(a), nullptr);
+  EXPECT_EQ(table.Size(), 1u);
+
+  // The freed slot is reused with a new generation: the old value stays stale.
+  const auto c = table.Insert(std::make_unique<Thing>(Thing{4}));
+  EXPECT_NE(c, a);
+  EXPECT_EQ(table.Find(a), nullptr);
+  EXPECT_EQ(table.Find(c)->value, 4);
+  EXPECT_EQ(table.Insert(nullptr), 0u);
+}
+
+TEST(MulDiv, RoundsHalvesAwayFromZeroAndFailsOnZeroDivisor) {
+  struct Case {
+    int number, numerator, denominator, expected;
+  } cases[] = {
+      {88, 6, 4, 132}, {413, 6, 4, 620}, {117, 13, 8, 190}, {5, 1, 2, 3},  {-5, 1, 2, -3},
+      {5, -1, 2, -3},  {-5, -1, 2, 3},   {7, 1, 3, 2},      {8, 1, 3, 3},  {1, 1, 0, -1},
+      {std::numeric_limits<int>::max(), 2, 1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        << c.number << " * " << c.numerator << " / " << c.denominator;
+  }
+}
+
+TEST(Rect, IntersectUnionAndContainmentUseExclusiveEdges) {
+  RECT a{0, 0, 10, 10}, b{5, 5, 20, 20}, out;
+  EXPECT_TRUE(IntersectRect(&out, &a, &b));
+  EXPECT_TRUE((out.left == 5 && out.top == 5 && out.right == 10 && out.bottom == 10));
+  RECT touching{10, 0, 20, 10};
+  EXPECT_FALSE(IntersectRect(&out, &a, &touching));
+  EXPECT_TRUE(IsRectEmpty(&out));
+  EXPECT_TRUE(UnionRect(&out, &a, &touching));
+  EXPECT_EQ(out.right, 20);
+  EXPECT_TRUE(PtInRect(&a, POINT{9, 9}));
+  EXPECT_FALSE(PtInRect(&a, POINT{10, 9}));
+  RECT inverted{10, 10, 0, 0};
+  EXPECT_TRUE(IsRectEmpty(&inverted));
+  EXPECT_TRUE(IsRectEmpty(nullptr));
+}
+
+TEST(Surface, RefusesNegativeAndOversizedRequests) {
+  EXPECT_FALSE(plat::Surface::Create(-1, 5));
+  EXPECT_FALSE(plat::Surface::Create(1 << 20, 1 << 20));
+  auto s = plat::Surface::Create(3, 2);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Pixels().size(), 6u);
+  EXPECT_EQ(plat::PixelFromColor(RGB(0x11, 0x22, 0x33)), 0x112233u);
+  EXPECT_EQ(plat::ColorFromPixel(0xFF112233u), RGB(0x11, 0x22, 0x33));
+}
+
+TEST(Text, ConvertsBetweenUtf16Utf32AndUtf8) {
+  EXPECT_EQ(plat::WideFromUtf16(u"W\u00e4hlen \U0001F3B2"), L"W\u00e4hlen \U0001F3B2");
+  EXPECT_EQ(plat::WideFromUtf16(std::u16string(1, char16_t{0xD800})), L"\uFFFD");
+  EXPECT_EQ(plat::Utf8FromWide(L"W\u00e4hlen"), "W\xc3\xa4hlen");
+  EXPECT_EQ(plat::WideFromUtf8("W\xc3\xa4hlen"), L"W\u00e4hlen");
+  EXPECT_EQ(plat::WideFromUtf8("a\xc3"), L"a\uFFFD");
+  EXPECT_EQ(plat::WideFromUtf8("\xe0\x80\x80z"), L"\uFFFDz");  // overlong
+}
+
+}  // namespace
