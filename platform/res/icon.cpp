@@ -17,8 +17,8 @@ constexpr std::size_t kGroupEntrySize = 14;
 
 // Colour depth of an entry: its bit count, or from its colour count when the
 // bit count is not given.
-int Depth(const IconGroupEntry& e) {
-  if (e.bitCount > 0) return e.bitCount * std::max(e.planes, 1);
+std::int64_t Depth(const IconGroupEntry& e) {
+  if (e.bitCount > 0) return std::int64_t{e.bitCount} * std::max(e.planes, 1);
   if (e.colorCount == 0) return 8;
   int bits = 0;
   while ((1 << bits) < e.colorCount) ++bits;
@@ -88,12 +88,13 @@ std::optional<std::vector<IconGroupEntry>> ParseIconGroup(Bytes groupData) {
 // With no size requested the largest image is taken.
 std::size_t ChooseIconEntry(const std::vector<IconGroupEntry>& entries, int cx, int cy) {
   std::size_t best = 0;
+  // 64-bit: sizes, planes and bit counts come from the data and the caller.
   auto key = [cx, cy](const IconGroupEntry& e) {
-    const int dx = cx > 0 ? e.width - cx : 0;
-    const int dy = cy > 0 ? e.height - cy : 0;
-    const int distance = std::abs(dx) + std::abs(dy);
+    const std::int64_t dx = cx > 0 ? std::int64_t{e.width} - cx : 0;
+    const std::int64_t dy = cy > 0 ? std::int64_t{e.height} - cy : 0;
+    const std::int64_t distance = std::abs(dx) + std::abs(dy);
     const bool smaller = dx < 0 || dy < 0;
-    const int area = (cx == 0 && cy == 0) ? e.width * e.height : 0;
+    const std::int64_t area = (cx == 0 && cy == 0) ? std::int64_t{e.width} * e.height : 0;
     return std::make_tuple(distance, smaller, -Depth(e), -area);
   };
   for (std::size_t i = 1; i < entries.size(); ++i) {

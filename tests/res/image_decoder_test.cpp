@@ -394,6 +394,12 @@ TEST(ChooseIconEntry, PrefersTheNearestSizeThenLargerThenMoreColours) {
   const std::vector<E> old = {E{32, 32, 2, 1, 0, 0, 0}, E{32, 32, 16, 1, 0, 0, 0}};
   EXPECT_EQ(plat::res::ChooseIconEntry(old, 32, 32), 1u);
   EXPECT_EQ(plat::res::ChooseIconEntry({entry(25, 32)}, 0, 0), 0u);
+
+  // Extreme values from the data or the caller compare without overflow.
+  const std::vector<E> extreme = {E{65535, 32767, 0, 65535, 65535, 0, 0}, entry(32, 32)};
+  EXPECT_EQ(plat::res::ChooseIconEntry(extreme, 0, 0), 0u);
+  EXPECT_EQ(plat::res::ChooseIconEntry(extreme, 2147483647, 2147483647), 0u);
+  EXPECT_EQ(plat::res::ChooseIconEntry(extreme, 32, 32), 1u);
 }
 
 }  // namespace
