@@ -3,12 +3,14 @@
 
 #include <functional>
 
-#include "byte_builder.h"
+#include "damage_cases.h"
 #include "win/window_styles.h"
 
 namespace {
 
 using restest::ByteBuilder;
+using restest::Damage;
+using restest::Put16;
 
 // An extended template with a menu ordinal, a class name, a font and three
 // items that exercise the alignment rules and creation data.
@@ -117,16 +119,6 @@ TEST(ParseDialogTemplate, HasNoFontBlockWithoutSetFont) {
   EXPECT_TRUE(t->items.empty());
 }
 
-void PutU16(ByteBuilder& b, std::size_t at, std::uint16_t v) {
-  b.bytes[at] = static_cast<std::uint8_t>(v);
-  b.bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-struct Damage {
-  const char* what;
-  std::function<void(ByteBuilder&)> apply;
-};
-
 class ParseDialogTemplateRejects : public testing::TestWithParam<Damage> {};
 
 TEST_P(ParseDialogTemplateRejects, DamagedTemplate) {
@@ -142,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseDialogTemplateRejects,
     testing::Values(Damage{"empty", [](ByteBuilder& b) { b.bytes.clear(); }},
                     Damage{"truncated fixed header", [](ByteBuilder& b) { b.bytes.resize(20); }},
-                    Damage{"version 2", [](ByteBuilder& b) { PutU16(b, 0, 2); }},
-                    Damage{"more items than the data holds", [](ByteBuilder& b) { PutU16(b, 16, 4); }},
-                    Damage{"largest item count", [](ByteBuilder& b) { PutU16(b, 16, 0xFFFF); }},
+                    Damage{"version 2", [](ByteBuilder& b) { Put16(b, 0, 2); }},
+                    Damage{"more items than the data holds", [](ByteBuilder& b) { Put16(b, 16, 4); }},
+                    Damage{"largest item count", [](ByteBuilder& b) { Put16(b, 16, 0xFFFF); }},
                     Damage{"title without terminator",
                            [](ByteBuilder& b) {
                              b.bytes.resize(66);
@@ -152,14 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                            }},
                     Damage{"typeface cut", [](ByteBuilder& b) { b.bytes.resize(84); }},
                     Damage{"item cut inside its fixed fields", [](ByteBuilder& b) { b.bytes.resize(100); }},
-                    Damage{"creation data past the end", [](ByteBuilder& b) { PutU16(b, 130, 0xFFFF); }},
+                    Damage{"creation data past the end", [](ByteBuilder& b) { Put16(b, 130, 0xFFFF); }},
                     Damage{"last item cut", [](ByteBuilder& b) { b.bytes.pop_back(); }}),
-    [](const testing::TestParamInfo<Damage>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    restest::DamageName);
 
 }  // namespace

@@ -4,13 +4,17 @@
 
 #include <functional>
 
-#include "byte_builder.h"
+#include "damage_cases.h"
 
 namespace {
 
 using plat::res::Bytes;
 using plat::res::Image;
 using restest::ByteBuilder;
+using restest::Damage;
+using restest::DamageName;
+using restest::Put16;
+using restest::Put32;
 using restest::InfoHeader;
 
 // Three colours in a 3 x 2 image, rows top to bottom.
@@ -143,27 +147,6 @@ TEST(DecodeDib, SkipsAColourTableOfDirectColourAndBlacksOutIndicesPastThePalette
   EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0x222222, 0}));
 }
 
-void PutU32(ByteBuilder& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void PutU16(ByteBuilder& b, std::size_t at, std::uint16_t v) {
-  b.bytes[at] = static_cast<std::uint8_t>(v);
-  b.bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-struct Damage {
-  const char* what;
-  std::function<void(ByteBuilder&)> apply;
-};
-
-std::string CaseName(const testing::TestParamInfo<Damage>& info) {
-  std::string name = info.param.what;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
-
 class DecodeDibRejects : public testing::TestWithParam<Damage> {};
 
 // Starts from a valid 3 x 2 8-bit DIB with six palette entries (40 + 24 +
@@ -181,34 +164,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeDibRejects,
     testing::Values(Damage{"empty", [](ByteBuilder& b) { b.bytes.clear(); }},
                     Damage{"truncated header", [](ByteBuilder& b) { b.bytes.resize(39); }},
-                    Damage{"header size below 40", [](ByteBuilder& b) { PutU32(b, 0, 12); }},
-                    Damage{"header size past the end", [](ByteBuilder& b) { PutU32(b, 0, 0xFFFFFFF0); }},
-                    Damage{"zero width", [](ByteBuilder& b) { PutU32(b, 4, 0); }},
-                    Damage{"negative width", [](ByteBuilder& b) { PutU32(b, 4, 0xFFFFFFFD); }},
-                    Damage{"zero height", [](ByteBuilder& b) { PutU32(b, 8, 0); }},
-                    Damage{"most negative height", [](ByteBuilder& b) { PutU32(b, 8, 0x80000000); }},
-                    Damage{"area over the cap", [](ByteBuilder& b) { PutU32(b, 4, 16384), PutU32(b, 8, 16384); }},
-                    Damage{"side over the cap", [](ByteBuilder& b) { PutU32(b, 4, 0x7FFFFFFF); }},
-                    Damage{"two planes", [](ByteBuilder& b) { PutU16(b, 12, 2); }},
-                    Damage{"sixteen bits", [](ByteBuilder& b) { PutU16(b, 14, 16); }},
-                    Damage{"run-length compression", [](ByteBuilder& b) { PutU32(b, 16, 1); }},
-                    Damage{"bitfields below 32 bits", [](ByteBuilder& b) { PutU32(b, 16, 3); }},
-                    Damage{"more colours than the depth has", [](ByteBuilder& b) { PutU32(b, 32, 257); }},
+                    Damage{"header size below 40", [](ByteBuilder& b) { Put32(b, 0, 12); }},
+                    Damage{"header size past the end", [](ByteBuilder& b) { Put32(b, 0, 0xFFFFFFF0); }},
+                    Damage{"zero width", [](ByteBuilder& b) { Put32(b, 4, 0); }},
+                    Damage{"negative width", [](ByteBuilder& b) { Put32(b, 4, 0xFFFFFFFD); }},
+                    Damage{"zero height", [](ByteBuilder& b) { Put32(b, 8, 0); }},
+                    Damage{"most negative height", [](ByteBuilder& b) { Put32(b, 8, 0x80000000); }},
+                    Damage{"area over the cap", [](ByteBuilder& b) { Put32(b, 4, 16384), Put32(b, 8, 16384); }},
+                    Damage{"side over the cap", [](ByteBuilder& b) { Put32(b, 4, 0x7FFFFFFF); }},
+                    Damage{"two planes", [](ByteBuilder& b) { Put16(b, 12, 2); }},
+                    Damage{"sixteen bits", [](ByteBuilder& b) { Put16(b, 14, 16); }},
+                    Damage{"run-length compression", [](ByteBuilder& b) { Put32(b, 16, 1); }},
+                    Damage{"bitfields below 32 bits", [](ByteBuilder& b) { Put32(b, 16, 3); }},
+                    Damage{"more colours than the depth has", [](ByteBuilder& b) { Put32(b, 32, 257); }},
                     Damage{"colour table past the end", [](ByteBuilder& b) { b.bytes.resize(40 + 20); }},
                     Damage{"pixels one byte short", [](ByteBuilder& b) { b.bytes.pop_back(); }},
-                    Damage{"more rows than the data", [](ByteBuilder& b) { PutU32(b, 8, 3); }},
+                    Damage{"more rows than the data", [](ByteBuilder& b) { Put32(b, 8, 3); }},
                     Damage{"colour count wrapping the table size",
                            [](ByteBuilder& b) {
-                             PutU16(b, 14, 24);
-                             PutU32(b, 32, 0x40000001);
+                             Put16(b, 14, 24);
+                             Put32(b, 32, 0x40000001);
                            }},
                     Damage{"split red mask", [](ByteBuilder& b) {
-                             PutU16(b, 14, 32);
-                             PutU32(b, 16, 3);
-                             PutU32(b, 32, 0);
-                             PutU32(b, 40, 0x00FF00FF);  // masks follow the header
+                             Put16(b, 14, 32);
+                             Put32(b, 16, 3);
+                             Put32(b, 32, 0);
+                             Put32(b, 40, 0x00FF00FF);  // masks follow the header
                            }}),
-    CaseName);
+    DamageName);
 
 // An icon image: colour rows, then the AND mask, both bottom-up.
 ByteBuilder IconDib32(int w, int h, const std::vector<std::uint32_t>& topDownPixels, const std::vector<int>& transparent) {
@@ -311,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeIconImageRejects,
     testing::Values(Damage{"dib without its mask", [](ByteBuilder& b) { b.bytes.resize(b.size() - 8); }},
                     Damage{"dib mask one byte short", [](ByteBuilder& b) { b.bytes.pop_back(); }},
-                    Damage{"dib of odd height", [](ByteBuilder& b) { PutU32(b, 8, 3); }},
-                    Damage{"dib top down", [](ByteBuilder& b) { PutU32(b, 8, 0xFFFFFFFC); }},
+                    Damage{"dib of odd height", [](ByteBuilder& b) { Put32(b, 8, 3); }},
+                    Damage{"dib top down", [](ByteBuilder& b) { Put32(b, 8, 0xFFFFFFFC); }},
                     Damage{"png truncated", [](ByteBuilder& b) { b.bytes.resize(b.size() - 20); }},
                     Damage{"png signature only", [](ByteBuilder& b) { b.bytes.resize(8); }},
                     Damage{"png header checksum wrong", [](ByteBuilder& b) { b.bytes[29] ^= 0xFF; }},
@@ -325,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                              const std::uint32_t crc = Crc32(b.bytes.data() + 12, 17);
                              for (int i = 0; i < 4; ++i) b.bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
                            }}),
-    CaseName);
+    DamageName);
 
 // An icon directory resource: header, then 14-byte entries.
 ByteBuilder Group(std::uint16_t type, std::initializer_list<std::array<int, 5>> entries) {
@@ -371,13 +354,13 @@ TEST_P(ParseIconGroupRejects, DamagedDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseIconGroupRejects,
                          testing::Values(Damage{"truncated header", [](ByteBuilder& b) { b.bytes.resize(5); }},
-                                         Damage{"reserved not zero", [](ByteBuilder& b) { PutU16(b, 0, 1); }},
-                                         Damage{"unknown type", [](ByteBuilder& b) { PutU16(b, 2, 3); }},
-                                         Damage{"no entries", [](ByteBuilder& b) { PutU16(b, 4, 0); }},
-                                         Damage{"more entries than data", [](ByteBuilder& b) { PutU16(b, 4, 3); }},
-                                         Damage{"largest count", [](ByteBuilder& b) { PutU16(b, 4, 0xFFFF); }},
+                                         Damage{"reserved not zero", [](ByteBuilder& b) { Put16(b, 0, 1); }},
+                                         Damage{"unknown type", [](ByteBuilder& b) { Put16(b, 2, 3); }},
+                                         Damage{"no entries", [](ByteBuilder& b) { Put16(b, 4, 0); }},
+                                         Damage{"more entries than data", [](ByteBuilder& b) { Put16(b, 4, 3); }},
+                                         Damage{"largest count", [](ByteBuilder& b) { Put16(b, 4, 0xFFFF); }},
                                          Damage{"last entry cut", [](ByteBuilder& b) { b.bytes.pop_back(); }}),
-                         CaseName);
+                         DamageName);
 
 TEST(ChooseIconEntry, PrefersTheNearestSizeThenLargerThenMoreColours) {
   using E = plat::res::IconGroupEntry;

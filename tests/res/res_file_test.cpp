@@ -1,7 +1,7 @@
 // Reading .res files and finding resources in installed modules.
 #include <gtest/gtest.h>
 
-#include "byte_builder.h"
+#include "damage_cases.h"
 #include "windows.h"
 
 namespace {
@@ -10,6 +10,8 @@ using plat::res::Bytes;
 using plat::res::NameOrOrdinal;
 using restest::AddResEntry;
 using restest::ByteBuilder;
+using restest::Damage;
+using restest::Put32;
 using restest::ResFileHeader;
 
 const std::vector<std::uint8_t> kBitmapData = {1, 2, 3, 4, 5};
@@ -67,52 +69,37 @@ TEST(ParseResFile, AcceptsAFileWhoseLastDataIsNotPadded) {
   EXPECT_EQ(entries->front().data.size(), 5u);
 }
 
-struct DamagedRes {
-  const char* what;
-  std::function<void(ByteBuilder&)> damage;
-};
-
-class ParseResFileRejects : public testing::TestWithParam<DamagedRes> {};
-
-void PutU32(ByteBuilder& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+class ParseResFileRejects : public testing::TestWithParam<Damage> {};
 
 // The entry of bitmap 130 starts at 32, right after the empty entry.
 constexpr std::size_t kEntry = 32;
 
 TEST_P(ParseResFileRejects, DamagedFile) {
   ByteBuilder file = SampleFile();
-  GetParam().damage(file);
+  GetParam().apply(file);
   EXPECT_FALSE(plat::res::ParseResFile(file.span()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseResFileRejects,
     testing::Values(
-        DamagedRes{"truncated inside the sizes", [](ByteBuilder& f) { f.bytes.resize(kEntry + 6); }},
-        DamagedRes{"truncated inside the header", [](ByteBuilder& f) { f.bytes.resize(kEntry + 20); }},
-        DamagedRes{"truncated inside the data", [](ByteBuilder& f) { f.bytes.resize(kEntry + 32 + 3); }},
-        DamagedRes{"header smaller than its fields", [](ByteBuilder& f) { PutU32(f, kEntry + 4, 24); }},
-        DamagedRes{"header size past the end", [](ByteBuilder& f) { PutU32(f, kEntry + 4, 0x7FFFFFF0); }},
-        DamagedRes{"header size wrapping around", [](ByteBuilder& f) { PutU32(f, kEntry + 4, 0xFFFFFFFC); }},
-        DamagedRes{"data size past the end", [](ByteBuilder& f) { PutU32(f, kEntry, 0x10000); }},
-        DamagedRes{"data size wrapping around", [](ByteBuilder& f) { PutU32(f, kEntry, 0xFFFFFFFF); }},
-        DamagedRes{"type left empty", [](ByteBuilder& f) { PutU32(f, kEntry + 8, 0); }},
-        DamagedRes{"name string running past the header",
+        Damage{"truncated inside the sizes", [](ByteBuilder& f) { f.bytes.resize(kEntry + 6); }},
+        Damage{"truncated inside the header", [](ByteBuilder& f) { f.bytes.resize(kEntry + 20); }},
+        Damage{"truncated inside the data", [](ByteBuilder& f) { f.bytes.resize(kEntry + 32 + 3); }},
+        Damage{"header smaller than its fields", [](ByteBuilder& f) { Put32(f, kEntry + 4, 24); }},
+        Damage{"header size past the end", [](ByteBuilder& f) { Put32(f, kEntry + 4, 0x7FFFFFF0); }},
+        Damage{"header size wrapping around", [](ByteBuilder& f) { Put32(f, kEntry + 4, 0xFFFFFFFC); }},
+        Damage{"data size past the end", [](ByteBuilder& f) { Put32(f, kEntry, 0x10000); }},
+        Damage{"data size wrapping around", [](ByteBuilder& f) { Put32(f, kEntry, 0xFFFFFFFF); }},
+        Damage{"type left empty", [](ByteBuilder& f) { Put32(f, kEntry + 8, 0); }},
+        Damage{"name string running past the header",
                    [](ByteBuilder& f) {
                      // Name as a string of non-zero characters up to the
                      // end of the header, with no terminator.
                      for (std::size_t i = kEntry + 12; i < kEntry + 32; ++i) f.bytes[i] = 'A';
                    }},
-        DamagedRes{"a stray byte after the last entry", [](ByteBuilder& f) { f.U8(1); }}),
-    [](const testing::TestParamInfo<DamagedRes>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+        Damage{"a stray byte after the last entry", [](ByteBuilder& f) { f.U8(1); }}),
+    restest::DamageName);
 
 // A module over the sample file, uninstalled at the end of each test.
 class ModuleTest : public testing::Test {
