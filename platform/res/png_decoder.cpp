@@ -56,8 +56,8 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
-// The state that outlives a longjmp: everything DecodePng changes between
-// setjmp and the end is here, created before setjmp.
+// The state that outlives a longjmp: everything Decode changes after its
+// setjmp lives here, in its caller's frame.
 struct Decoding {
   Source source;
   Image image;
