@@ -3,3 +3,5 @@
 
 #include "win/types.h"
 #include "win/rect.h"
+#include "win/window_styles.h"
+#include "win/resources.h"
