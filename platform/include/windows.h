@@ -3,3 +3,5 @@
 
 #include "win/types.h"
 #include "win/rect.h"
+#include "win/gdi.h"
+#include "win/icons.h"
