@@ -3,3 +3,4 @@
 
 #include "win/types.h"
 #include "win/rect.h"
+#include "win/virtual_keys.h"
