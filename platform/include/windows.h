@@ -7,4 +7,7 @@
 #include "win/resources.h"
 #include "win/gdi.h"
 #include "win/icons.h"
+#include "win/text.h"
 #include "win/virtual_keys.h"
+#include "win/messages.h"
+#include "win/user.h"
