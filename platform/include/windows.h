@@ -3,5 +3,7 @@
 
 #include "win/types.h"
 #include "win/rect.h"
+#include "win/window_styles.h"
+#include "win/resources.h"
 #include "win/gdi.h"
 #include "win/icons.h"
