@@ -33,7 +33,7 @@ std::optional<plat::Surface> MaskOf(const res::Image& image) {
   std::optional<plat::Surface> out = plat::Surface::Create(image.width, image.height);
   if (!out) return out;
   const std::size_t count = out->Pixels().size();
-  if (!image.mask.empty() && image.mask.size() != count) return std::nullopt;
+  if (image.pixels.size() != count || (!image.mask.empty() && image.mask.size() != count)) return std::nullopt;
   for (std::size_t i = 0; i < count; ++i) {
     const bool clear = image.mask.empty() ? image.hasAlpha && (image.pixels[i] >> 24) == 0 : image.mask[i] != 0;
     out->Pixels()[i] = clear ? kWhitePixel : 0;
