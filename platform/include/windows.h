@@ -5,3 +5,5 @@
 #include "win/rect.h"
 #include "win/window_styles.h"
 #include "win/resources.h"
+#include "win/gdi.h"
+#include "win/icons.h"
