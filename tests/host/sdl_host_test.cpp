@@ -1,6 +1,7 @@
 // The SDL host on a real X server: a private Xvfb, read back through the X
 // server's own view of the screen and driven with xdotool.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -31,6 +32,19 @@ using plat::host::WindowId;
 using plat::host::WindowSpec;
 
 constexpr auto kPatience = std::chrono::seconds(10);
+
+// What sdl_host_child.cpp paints its window with.
+constexpr std::uint32_t kChildColour = 0x00F0F0F0;
+
+// Polls `done` until it holds or the patience runs out.
+bool PollFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // Runs xdotool on the test's display; true when it succeeded.
 bool Xdotool(std::vector<std::string> args) {
@@ -306,6 +320,34 @@ TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "20", "20"}));
   ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove; }));
   for (const Event& e : events_) EXPECT_NE(e.kind, EventKind::Quit);
+}
+
+// SDL wakes its blocked event wait with an X event sent to a window over a
+// second connection; when the window is destroyed before the server takes
+// that request, the error must not end the program (Xlib's default handler
+// exits with status 1). The program is a child process, closed the way a
+// window manager closes it, as often as it takes to meet the race.
+TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
+  host_.reset();
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    char path[] = SDL_HOST_CHILD;
+    char* argv[] = {path, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
+    ::Window xWindow = 0;
+    const bool shown = PollFor([&] {
+      if (!xWindow) xWindow = probe::FindWindowByTitle(x_.get(), "Child window");
+      const auto pixel = xWindow ? probe::Grab(x_.get(), xWindow, 0, 0, 1, 1) : std::nullopt;
+      return pixel && (*pixel)[0] == kChildColour;
+    });
+    if (shown) probe::RequestClose(x_.get(), xWindow);
+    else ::kill(pid, SIGKILL);
+    int status = -1;
+    ASSERT_TRUE(PollFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) << "the child did not end";
+    ASSERT_TRUE(shown) << "the child showed no frame";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
 }
 
 TEST_F(SdlHostOnX, CreatingASecondHostFailsWithAReason) {

@@ -18,8 +18,8 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<::Display, DisplayCloser>;
 
-// Connects to `name`. X errors (a window that went away, an image outside a
-// window) make the calls below fail instead of ending the process.
+// Connects to `name`. X errors in the calls below (a window that went away,
+// an image outside a window) make them fail instead of ending the process.
 DisplayPtr OpenDisplay(const std::string& name);
 
 // The first window, searching the whole tree, whose _NET_WM_NAME (or WM_NAME)
