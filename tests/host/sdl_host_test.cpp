@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -306,6 +307,39 @@ TEST_F(SdlHostOnX, HeldKeyRepeats) {
   const auto up = WaitFor([](const Event& e) { return e.kind == EventKind::KeyUp; });
   ASSERT_TRUE(up);
   EXPECT_EQ(up->vk, static_cast<UINT>('X'));
+}
+
+TEST_F(SdlHostOnX, CursorsFollowTheRequests) {
+  const POINT origin{500, 400};
+  OpenWindow(L"Cursor test", origin, SIZE{40, 40}, Quadrants(40, 40));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 20), std::to_string(origin.y + 20)}));
+  auto imageCursor = [](std::uint32_t base) {
+    plat::Surface image = *plat::Surface::Create(3, 4);
+    for (std::size_t i = 0; i < image.Pixels().size(); ++i) {
+      image.Pixels()[i] = i % 5 == 4 ? 0 : 0xFF000000 | (base + static_cast<std::uint32_t>(i) * 0x0F0F);
+    }
+    return image;
+  };
+  auto shows = [&](const plat::Surface& image, POINT hotSpot) {
+    const auto cursor = probe::CurrentCursor(x_.get());
+    return cursor && cursor->width == image.Width() && cursor->height == image.Height() &&
+           cursor->xHot == hotSpot.x && cursor->yHot == hotSpot.y &&
+           std::equal(cursor->pixels.begin(), cursor->pixels.end(), image.Pixels().begin());
+  };
+
+  const plat::Surface first = imageCursor(0x102030);
+  host_->SetImageCursor(first, POINT{1, 2});
+  EXPECT_TRUE(PumpUntil([&] { return shows(first, POINT{1, 2}); }));
+  host_->SetSystemCursor(plat::host::SystemCursor::Hand);
+  EXPECT_TRUE(PumpUntil([&] { return !shows(first, POINT{1, 2}); }));
+  // A new image after a system cursor, and the cached system cursor again.
+  const plat::Surface second = imageCursor(0x405060);
+  host_->SetImageCursor(second, POINT{0, 3});
+  EXPECT_TRUE(PumpUntil([&] { return shows(second, POINT{0, 3}); }));
+  host_->SetImageCursor(first, POINT{2, 0});
+  EXPECT_TRUE(PumpUntil([&] { return shows(first, POINT{2, 0}); }));
+  host_->SetSystemCursor(plat::host::SystemCursor::Hand);
+  EXPECT_TRUE(PumpUntil([&] { return !shows(first, POINT{2, 0}); }));
 }
 
 TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <bit>
 #include <cstring>
@@ -122,6 +123,18 @@ std::vector<std::uint32_t> Icon(::Display* display, ::Window window) {
   std::vector<std::uint32_t> items;
   for (unsigned long i = 0; i < count; ++i) items.push_back(static_cast<std::uint32_t>(values[i]));
   return items;
+}
+
+std::optional<CursorImage> CurrentCursor(::Display* display) {
+  IgnoreErrors ignore;
+  XFixesCursorImage* raw = XFixesGetCursorImage(display);
+  if (!raw) return std::nullopt;
+  std::unique_ptr<XFixesCursorImage, XFreer> image(raw);
+  CursorImage cursor{image->width, image->height, image->xhot, image->yhot, {}};
+  // The pixels come as longs, one per pixel.
+  const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+  for (std::size_t i = 0; i < count; ++i) cursor.pixels.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+  return cursor;
 }
 
 bool RequestClose(::Display* display, ::Window window) {

@@ -34,6 +34,14 @@ std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window wind
 // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
 std::vector<std::uint32_t> Icon(::Display* display, ::Window window);
 
+// The cursor the server shows now, pixels 0xAARRGGBB row by row.
+struct CursorImage {
+  int width = 0, height = 0;
+  int xHot = 0, yHot = 0;
+  std::vector<std::uint32_t> pixels;
+};
+std::optional<CursorImage> CurrentCursor(::Display* display);
+
 // Asks the window to close the way a window manager's close box does
 // (WM_DELETE_WINDOW); false when the window does not take that request.
 bool RequestClose(::Display* display, ::Window window);
