@@ -111,8 +111,8 @@ class SdlHostOnX : public ::testing::Test {
     }
   }
 
-  // Waits for an event matching `match` and returns it; events before it
-  // stay in events_.
+  // Waits for an event matching `match` and returns it, taking it and the
+  // events before it out of events_ (`match` sees each of them).
   std::optional<Event> WaitFor(const std::function<bool(const Event&)>& match) {
     std::optional<Event> found;
     PumpUntil([&] {
@@ -258,6 +258,24 @@ TEST_F(SdlHostOnX, MouseButtonsArriveInClientCoordinates) {
   EXPECT_EQ(left->window, window);
 }
 
+TEST_F(SdlHostOnX, ClickThatActivatesTheWindowIsDelivered) {
+  const POINT origin{100, 120};
+  ::Window xWindow = 0;
+  const WindowId window = OpenWindow(L"Activation test", origin, SIZE{80, 60}, Quadrants(80, 60), &xWindow);
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 30), std::to_string(origin.y + 20)}));
+  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove; }));
+  probe::Unfocus(x_.get());
+  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::FocusLost; }));
+  probe::FocusAndClick(x_.get(), xWindow, 30, 20, 1);
+  const auto focus = WaitFor([](const Event& e) { return e.kind == EventKind::FocusGained; });
+  ASSERT_TRUE(focus);
+  const auto down = WaitFor([](const Event& e) { return e.kind == EventKind::MouseDown; });
+  ASSERT_TRUE(down) << "the click that activated the window was dropped";
+  EXPECT_EQ(down->window, window);
+  EXPECT_EQ(down->pt.x, 30);
+  EXPECT_EQ(down->pt.y, 20);
+}
+
 TEST_F(SdlHostOnX, KeysArriveAsVirtualKeyCodes) {
   const WindowId window = OpenWindow(L"Key test", POINT{300, 300}, SIZE{40, 40}, Quadrants(40, 40));
   host_->Activate(window);
@@ -352,8 +370,12 @@ TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
   // SDL would queue its quit right behind the close request of the last
   // window; a pointer move sent afterwards marks the end of what came with it.
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "20", "20"}));
-  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove; }));
-  for (const Event& e : events_) EXPECT_NE(e.kind, EventKind::Quit);
+  bool quit = false;
+  ASSERT_TRUE(WaitFor([&](const Event& e) {
+    quit = quit || e.kind == EventKind::Quit;
+    return e.kind == EventKind::MouseMove;
+  }));
+  EXPECT_FALSE(quit) << "SDL ended the session when the last window was asked to close";
 }
 
 // SDL wakes its blocked event wait with an X event sent to a window over a

@@ -137,6 +137,29 @@ std::optional<CursorImage> CurrentCursor(::Display* display) {
   return cursor;
 }
 
+void FocusAndClick(::Display* display, ::Window window, int x, int y, unsigned button) {
+  IgnoreErrors ignore;
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  for (const int type : {ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = button;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  }
+  XSync(display, False);
+}
+
+void Unfocus(::Display* display) {
+  IgnoreErrors ignore;
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+}
+
 bool RequestClose(::Display* display, ::Window window) {
   IgnoreErrors ignore;
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);

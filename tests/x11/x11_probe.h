@@ -42,6 +42,12 @@ struct CursorImage {
 };
 std::optional<CursorImage> CurrentCursor(::Display* display);
 
+// Gives the window the keyboard focus and at once clicks `button` at (x, y)
+// in it, as a window manager does when a click activates a window.
+void FocusAndClick(::Display* display, ::Window window, int x, int y, unsigned button);
+// Takes the keyboard focus from every window.
+void Unfocus(::Display* display);
+
 // Asks the window to close the way a window manager's close box does
 // (WM_DELETE_WINDOW); false when the window does not take that request.
 bool RequestClose(::Display* display, ::Window window);
