@@ -7,3 +7,4 @@
 #include "win/resources.h"
 #include "win/gdi.h"
 #include "win/icons.h"
+#include "win/virtual_keys.h"
