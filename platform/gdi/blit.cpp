@@ -8,11 +8,6 @@ using namespace plat::gdi;
 
 namespace {
 
-const Brush* SelectedBrush(const Dc& dc) {
-  const GdiObject* object = FindObject(dc.brush);
-  return object ? std::get_if<Brush>(&object->body) : nullptr;
-}
-
 // Converts source pixels into the destination's kind: monochrome 1 bits
 // become the destination's background colour and 0 bits its text colour;
 // colour pixels equal to the source's background colour become 1 bits, all
@@ -44,12 +39,8 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
   if (!from) return FALSE;
   if (!t || width <= 0 || height <= 0) return TRUE;
 
-  std::uint32_t pattern = 0;
-  if (RopUsesPattern(code)) {
-    const Brush* brush = SelectedBrush(*dc);
-    if (!brush || !PaintOf(*brush).paints) return TRUE;
-    pattern = SolidPixel(t->mono, brush->log.lbColor);
-  }
+  const std::optional<std::uint32_t> pattern = PatternFor(code, *dc, *t);
+  if (!pattern) return TRUE;
 
   // Destination pixels whose source lies outside the source surface are
   // left alone.
@@ -92,7 +83,7 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
       conversion.Run(in, converted.data(), x1 - x0);
       in = converted.data();
     }
-    ApplyRop(code, pattern, in, row + x0, x1 - x0, t->mono);
+    ApplyRop(code, *pattern, in, row + x0, x1 - x0, t->mono);
   });
   return TRUE;
 }

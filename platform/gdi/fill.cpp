@@ -19,11 +19,6 @@ std::vector<Box> FrameStrips(const Box& box) {
   return strips;
 }
 
-const Brush* SelectedBrush(const Dc& dc) {
-  const GdiObject* object = FindObject(dc.brush);
-  return object ? std::get_if<Brush>(&object->body) : nullptr;
-}
-
 }  // namespace
 
 }  // namespace plat::gdi
@@ -85,18 +80,14 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc || RopUsesSource(code)) return FALSE;
   const std::optional<Target> t = TargetOf(*dc);
   if (!t) return TRUE;
-  std::uint32_t pattern = 0;
-  if (RopUsesPattern(code)) {
-    const Brush* brush = SelectedBrush(*dc);
-    if (!brush || !PaintOf(*brush).paints) return TRUE;
-    pattern = SolidPixel(t->mono, brush->log.lbColor);
-  }
+  const std::optional<std::uint32_t> pattern = PatternFor(code, *dc, *t);
+  if (!pattern) return TRUE;
   // Negative extents count from the other edge.
   const std::int64_t x1 = std::int64_t{x} + width, y1 = std::int64_t{y} + height;
   const Box box{std::min<std::int64_t>(x, x1), std::min<std::int64_t>(y, y1), std::max<std::int64_t>(x, x1),
                 std::max<std::int64_t>(y, y1)};
   ForEachRun(*t, t->ToSurface(box), [&](std::uint32_t* row, int, int left, int right) {
-    ApplyRop(code, pattern, nullptr, row + left, right - left, t->mono);
+    ApplyRop(code, *pattern, nullptr, row + left, right - left, t->mono);
   });
   return TRUE;
 }

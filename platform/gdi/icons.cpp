@@ -221,7 +221,9 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
   return TRUE;
 }
 
-// Shared icons are never destroyed: their other holders keep using them.
+// "DestroyIcon is never called on shared icons" is the platform's rule for
+// callers; a call on one here returns FALSE and leaves it alive for its other
+// holders.
 BOOL DestroyIcon(HICON handle) {
   const Icon* icon = FindIcon(handle);
   if (!icon || icon->shared) return FALSE;

@@ -8,11 +8,6 @@ namespace plat::gdi {
 
 namespace {
 
-const Pen* SelectedPen(const Dc& dc) {
-  const GdiObject* object = FindObject(dc.pen);
-  return object ? std::get_if<Pen>(&object->body) : nullptr;
-}
-
 // The bounding box of what is visible, so that a line far outside costs
 // nothing however long it is.
 Box VisibleBounds(const Target& t) {
@@ -52,7 +47,7 @@ void DrawDiagonal(const Target& t, std::int64_t x0, std::int64_t y0, std::int64_
 }
 
 void DrawLine(Dc& dc, POINT from, POINT to) {
-  const Pen* pen = SelectedPen(dc);
+  const Pen* pen = SelectedObject<Pen>(dc.pen);
   const std::optional<Target> t = TargetOf(dc);
   if (!pen || pen->log.lopnStyle == PS_NULL || !t) return;
   const std::uint32_t pixel = SolidPixel(t->mono, pen->log.lopnColor);

@@ -17,6 +17,13 @@ BrushPaint ResolveBrush(HBRUSH brush, bool acceptColorIndex) {
   return found ? PaintOf(*found) : BrushPaint{};
 }
 
+std::optional<std::uint32_t> PatternFor(std::uint8_t rop, const Dc& dc, const Target& target) {
+  if (!RopUsesPattern(rop)) return 0;
+  const Brush* brush = SelectedObject<Brush>(dc.brush);
+  if (!brush || !PaintOf(*brush).paints) return std::nullopt;
+  return SolidPixel(target.mono, brush->log.lbColor);
+}
+
 }  // namespace plat::gdi
 
 using namespace plat::gdi;
@@ -83,9 +90,10 @@ DWORD GetObjectType(HGDIOBJ handle) {
 }
 
 HPEN CreatePenIndirect(const LOGPEN* pen) {
-  // Only solid and null pens are drawn; other styles are refused rather than
-  // drawn wrongly.
+  // Only solid and null pens one pixel wide (width 0 or 1) are drawn; other
+  // pens are refused rather than drawn wrongly.
   if (!pen || (pen->lopnStyle != PS_SOLID && pen->lopnStyle != PS_NULL)) return nullptr;
+  if (pen->lopnWidth.x < 0 || pen->lopnWidth.x > 1) return nullptr;
   return Issue<HPEN>(std::make_unique<GdiObject>(GdiObject{Pen{*pen}}));
 }
 

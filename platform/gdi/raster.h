@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "objects.h"
@@ -92,5 +93,10 @@ struct BrushPaint {
 BrushPaint PaintOf(const Brush& brush);
 // FillRect also accepts a system colour index + 1 in place of a brush.
 BrushPaint ResolveBrush(HBRUSH brush, bool acceptColorIndex = false);
+
+// The pattern pixel of raster operation `rop` on `target`, from the DC's
+// brush (0 when the operation reads none); nullopt when the operation reads a
+// pattern and the brush paints nothing, so that nothing is drawn.
+std::optional<std::uint32_t> PatternFor(std::uint8_t rop, const Dc& dc, const Target& target);
 
 }  // namespace plat::gdi

@@ -106,9 +106,7 @@ GdiObject* FindObject(HGDIOBJ handle) { return Layer().objects.Find(FromHandle(h
 
 Dc* FindDc(HDC hdc) { return FindLive<Dc>(hdc); }
 Bitmap* FindBitmap(HBITMAP bitmap) { return FindLive<Bitmap>(bitmap); }
-Pen* FindPen(HPEN pen) { return FindLive<Pen>(pen); }
 Brush* FindBrush(HBRUSH brush) { return FindLive<Brush>(brush); }
-Font* FindFont(HFONT font) { return FindLive<Font>(font); }
 Icon* FindIcon(HICON icon) { return Layer().icons.Find(FromHandle(icon)); }
 
 HBITMAP NewBitmap(Surface pixels, bool mono) {

@@ -5,7 +5,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <tuple>
 
 #include "base/handle_table.h"
 #include "objects.h"
@@ -53,10 +52,16 @@ GdiObject* FindObject(HGDIOBJ handle);
 // These refuse objects of another kind and objects already deleted.
 Dc* FindDc(HDC hdc);
 Bitmap* FindBitmap(HBITMAP bitmap);
-Pen* FindPen(HPEN pen);
 Brush* FindBrush(HBRUSH brush);
-Font* FindFont(HFONT font);
 Icon* FindIcon(HICON icon);
+
+// An object selected into a DC: the DC's pen, brush or font, which lives on
+// until it is deselected even when its owner has deleted it.
+template <class T>
+const T* SelectedObject(HGDIOBJ handle) {
+  const GdiObject* object = FindObject(handle);
+  return object ? std::get_if<T>(&object->body) : nullptr;
+}
 
 template <class Handle>
 Handle Issue(std::unique_ptr<GdiObject> object) {

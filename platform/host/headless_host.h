@@ -100,7 +100,6 @@ class HeadlessHost final : public Host {
   void PushWindowEvent(WindowId window, EventKind kind);  // close request, focus, minimise, restore, expose
   void PushMoved(WindowId window, POINT position);
   void PushSysColorChange() { PushWindowEvent(0, EventKind::SysColorChange); }
-  std::size_t Pending() const { return script_.size(); }
 
   static constexpr std::uint32_t kDoubleClickGap = 100;
 

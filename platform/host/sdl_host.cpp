@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "host/sdl_keys.h"
+#include "host/x11_error_filter.h"
 
 namespace plat::host {
 namespace {
@@ -26,13 +27,29 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using CursorPtr = std::unique_ptr<SDL_Cursor, CursorDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// Ends SDL after every window and cursor is gone: declared first in the host,
-// it is destroyed last.
-struct SdlSession {
-  SdlSession() = default;
+// SDL's video subsystem, ended after every window and cursor is gone: the
+// host holds it as its first member, so it is destroyed last.
+class SdlSession {
+ public:
+  // Null with `error` set when no desktop display can be opened.
+  static std::unique_ptr<SdlSession> Open(std::string& error) {
+    // Constructed before SDL starts, so the filter is the handler SDL saves
+    // and puts back as it ends: the stale error arrives just after that.
+    auto session = std::unique_ptr<SdlSession>(new SdlSession);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open an X11 or Wayland display (SDL: ") + SDL_GetError() + ")";
+      return nullptr;
+    }
+    return session;
+  }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
   ~SdlSession() { SDL_Quit(); }
+
+ private:
+  SdlSession() = default;
+
+  X11ErrorFilter x11Errors_;
 };
 
 // A copy of a 0xAARRGGBB image as an SDL surface of the same layout.
@@ -122,6 +139,8 @@ bool Translate(const SDL_Event& e, Event& event) {
 
 class SdlHost final : public Host {
  public:
+  explicit SdlHost(std::unique_ptr<SdlSession> session) : session_(std::move(session)) {}
+
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     // SDL gives no say over the title bar's buttons, so spec.minimizeBox is
     // left to the window manager, which offers a minimise button by default.
@@ -262,7 +281,7 @@ class SdlHost final : public Host {
     return it == windows_.end() ? nullptr : it->second.get();
   }
 
-  SdlSession session_;
+  std::unique_ptr<SdlSession> session_;
   std::map<WindowId, WindowPtr> windows_;
   std::array<CursorPtr, static_cast<std::size_t>(SystemCursor::No) + 1> systemCursors_;
   CursorPtr imageCursor_;
@@ -292,12 +311,9 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error) {
   // stays composited like any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open an X11 or Wayland display (SDL: ") + SDL_GetError() + ")";
-    SDL_Quit();
-    return nullptr;
-  }
-  return std::make_unique<SdlHost>();
+  std::unique_ptr<SdlSession> session = SdlSession::Open(error);
+  if (!session) return nullptr;
+  return std::make_unique<SdlHost>(std::move(session));
 }
 
 }  // namespace plat::host

@@ -94,6 +94,8 @@ TEST(Objects, CreatedObjectsReportWhatTheyWereMadeWith) {
 
   // Styles this layer does not draw are refused rather than drawn wrongly.
   EXPECT_EQ(CreatePen(1 /* dashed */, 1, 0), nullptr);
+  EXPECT_EQ(CreatePen(PS_SOLID, 2, 0), nullptr);
+  EXPECT_EQ(CreatePen(PS_SOLID, -1, 0), nullptr);
   const LOGBRUSH hatched{2, 0, 0};
   EXPECT_EQ(CreateBrushIndirect(&hatched), nullptr);
   EXPECT_EQ(CreatePenIndirect(nullptr), nullptr);

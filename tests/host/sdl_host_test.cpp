@@ -1,9 +1,11 @@
 // The SDL host on a real X server: a private Xvfb, read back through the X
 // server's own view of the screen and driven with xdotool.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -31,6 +33,19 @@ using plat::host::WindowId;
 using plat::host::WindowSpec;
 
 constexpr auto kPatience = std::chrono::seconds(10);
+
+// What sdl_host_child.cpp paints its window with.
+constexpr std::uint32_t kChildColour = 0x00F0F0F0;
+
+// Polls `done` until it holds or the patience runs out.
+bool PollFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // Runs xdotool on the test's display; true when it succeeded.
 bool Xdotool(std::vector<std::string> args) {
@@ -96,8 +111,8 @@ class SdlHostOnX : public ::testing::Test {
     }
   }
 
-  // Waits for an event matching `match` and returns it; events before it
-  // stay in events_.
+  // Waits for an event matching `match` and returns it, taking it and the
+  // events before it out of events_ (`match` sees each of them).
   std::optional<Event> WaitFor(const std::function<bool(const Event&)>& match) {
     std::optional<Event> found;
     PumpUntil([&] {
@@ -243,6 +258,24 @@ TEST_F(SdlHostOnX, MouseButtonsArriveInClientCoordinates) {
   EXPECT_EQ(left->window, window);
 }
 
+TEST_F(SdlHostOnX, ClickThatActivatesTheWindowIsDelivered) {
+  const POINT origin{100, 120};
+  ::Window xWindow = 0;
+  const WindowId window = OpenWindow(L"Activation test", origin, SIZE{80, 60}, Quadrants(80, 60), &xWindow);
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 30), std::to_string(origin.y + 20)}));
+  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove; }));
+  probe::Unfocus(x_.get());
+  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::FocusLost; }));
+  probe::FocusAndClick(x_.get(), xWindow, 30, 20, 1);
+  const auto focus = WaitFor([](const Event& e) { return e.kind == EventKind::FocusGained; });
+  ASSERT_TRUE(focus);
+  const auto down = WaitFor([](const Event& e) { return e.kind == EventKind::MouseDown; });
+  ASSERT_TRUE(down) << "the click that activated the window was dropped";
+  EXPECT_EQ(down->window, window);
+  EXPECT_EQ(down->pt.x, 30);
+  EXPECT_EQ(down->pt.y, 20);
+}
+
 TEST_F(SdlHostOnX, KeysArriveAsVirtualKeyCodes) {
   const WindowId window = OpenWindow(L"Key test", POINT{300, 300}, SIZE{40, 40}, Quadrants(40, 40));
   host_->Activate(window);
@@ -294,6 +327,39 @@ TEST_F(SdlHostOnX, HeldKeyRepeats) {
   EXPECT_EQ(up->vk, static_cast<UINT>('X'));
 }
 
+TEST_F(SdlHostOnX, CursorsFollowTheRequests) {
+  const POINT origin{500, 400};
+  OpenWindow(L"Cursor test", origin, SIZE{40, 40}, Quadrants(40, 40));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 20), std::to_string(origin.y + 20)}));
+  auto imageCursor = [](std::uint32_t base) {
+    plat::Surface image = *plat::Surface::Create(3, 4);
+    for (std::size_t i = 0; i < image.Pixels().size(); ++i) {
+      image.Pixels()[i] = i % 5 == 4 ? 0 : 0xFF000000 | (base + static_cast<std::uint32_t>(i) * 0x0F0F);
+    }
+    return image;
+  };
+  auto shows = [&](const plat::Surface& image, POINT hotSpot) {
+    const auto cursor = probe::CurrentCursor(x_.get());
+    return cursor && cursor->width == image.Width() && cursor->height == image.Height() &&
+           cursor->xHot == hotSpot.x && cursor->yHot == hotSpot.y &&
+           std::equal(cursor->pixels.begin(), cursor->pixels.end(), image.Pixels().begin());
+  };
+
+  const plat::Surface first = imageCursor(0x102030);
+  host_->SetImageCursor(first, POINT{1, 2});
+  EXPECT_TRUE(PumpUntil([&] { return shows(first, POINT{1, 2}); }));
+  host_->SetSystemCursor(plat::host::SystemCursor::Hand);
+  EXPECT_TRUE(PumpUntil([&] { return !shows(first, POINT{1, 2}); }));
+  // A new image after a system cursor, and the cached system cursor again.
+  const plat::Surface second = imageCursor(0x405060);
+  host_->SetImageCursor(second, POINT{0, 3});
+  EXPECT_TRUE(PumpUntil([&] { return shows(second, POINT{0, 3}); }));
+  host_->SetImageCursor(first, POINT{2, 0});
+  EXPECT_TRUE(PumpUntil([&] { return shows(first, POINT{2, 0}); }));
+  host_->SetSystemCursor(plat::host::SystemCursor::Hand);
+  EXPECT_TRUE(PumpUntil([&] { return !shows(first, POINT{2, 0}); }));
+}
+
 TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Close test", POINT{0, 0}, SIZE{40, 40}, Quadrants(40, 40), &xWindow);
@@ -304,8 +370,40 @@ TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
   // SDL would queue its quit right behind the close request of the last
   // window; a pointer move sent afterwards marks the end of what came with it.
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "20", "20"}));
-  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove; }));
-  for (const Event& e : events_) EXPECT_NE(e.kind, EventKind::Quit);
+  bool quit = false;
+  ASSERT_TRUE(WaitFor([&](const Event& e) {
+    quit = quit || e.kind == EventKind::Quit;
+    return e.kind == EventKind::MouseMove;
+  }));
+  EXPECT_FALSE(quit) << "SDL ended the session when the last window was asked to close";
+}
+
+// SDL wakes its blocked event wait with an X event sent to a window over a
+// second connection; when the window is destroyed before the server takes
+// that request, the error must not end the program (Xlib's default handler
+// exits with status 1). The program is a child process, closed the way a
+// window manager closes it, as often as it takes to meet the race.
+TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
+  host_.reset();
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    char path[] = SDL_HOST_CHILD;
+    char* argv[] = {path, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
+    ::Window xWindow = 0;
+    const bool shown = PollFor([&] {
+      if (!xWindow) xWindow = probe::FindWindowByTitle(x_.get(), "Child window");
+      const auto pixel = xWindow ? probe::Grab(x_.get(), xWindow, 0, 0, 1, 1) : std::nullopt;
+      return pixel && (*pixel)[0] == kChildColour;
+    });
+    if (shown) probe::RequestClose(x_.get(), xWindow);
+    else ::kill(pid, SIGKILL);
+    int status = -1;
+    ASSERT_TRUE(PollFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) << "the child did not end";
+    ASSERT_TRUE(shown) << "the child showed no frame";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
 }
 
 TEST_F(SdlHostOnX, CreatingASecondHostFailsWithAReason) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <bit>
 #include <cstring>
@@ -12,6 +13,21 @@ namespace {
 struct XFreer {
   void operator()(void* data) const { XFree(data); }
 };
+// Xlib's error handler is process-wide, and its default one exits: swapped in
+// only for the probe's own calls, so that the program under test keeps
+// Xlib's usual handling. The calls are round trips (or end in XSync), so
+// their errors arrive while the swap lasts.
+class IgnoreErrors {
+ public:
+  IgnoreErrors() : previous_(XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; })) {}
+  ~IgnoreErrors() { XSetErrorHandler(previous_); }
+  IgnoreErrors(const IgnoreErrors&) = delete;
+  IgnoreErrors& operator=(const IgnoreErrors&) = delete;
+
+ private:
+  XErrorHandler previous_;
+};
+
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
@@ -61,18 +77,17 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-DisplayPtr OpenDisplay(const std::string& name) {
-  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-  return DisplayPtr(XOpenDisplay(name.c_str()));
-}
+DisplayPtr OpenDisplay(const std::string& name) { return DisplayPtr(XOpenDisplay(name.c_str())); }
 
 ::Window FindWindowByTitle(::Display* display, const std::string& title) {
+  IgnoreErrors ignore;
   return Search(display, DefaultRootWindow(display), title);
 }
 
 std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window window, int x, int y, int width,
                                                int height) {
   if (width <= 0 || height <= 0) return std::nullopt;
+  IgnoreErrors ignore;
   XImage* raw = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                           AllPlanes, ZPixmap);
   if (!raw) return std::nullopt;
@@ -90,6 +105,7 @@ std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window wind
 }
 
 std::vector<std::uint32_t> Icon(::Display* display, ::Window window) {
+  IgnoreErrors ignore;
   const Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
   Atom type = None;
   int format = 0;
@@ -109,7 +125,43 @@ std::vector<std::uint32_t> Icon(::Display* display, ::Window window) {
   return items;
 }
 
+std::optional<CursorImage> CurrentCursor(::Display* display) {
+  IgnoreErrors ignore;
+  XFixesCursorImage* raw = XFixesGetCursorImage(display);
+  if (!raw) return std::nullopt;
+  std::unique_ptr<XFixesCursorImage, XFreer> image(raw);
+  CursorImage cursor{image->width, image->height, image->xhot, image->yhot, {}};
+  // The pixels come as longs, one per pixel.
+  const std::size_t count = static_cast<std::size_t>(image->width) * image->height;
+  for (std::size_t i = 0; i < count; ++i) cursor.pixels.push_back(static_cast<std::uint32_t>(image->pixels[i]));
+  return cursor;
+}
+
+void FocusAndClick(::Display* display, ::Window window, int x, int y, unsigned button) {
+  IgnoreErrors ignore;
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  for (const int type : {ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = button;
+    event.xbutton.same_screen = True;
+    XSendEvent(display, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+  }
+  XSync(display, False);
+}
+
+void Unfocus(::Display* display) {
+  IgnoreErrors ignore;
+  XSetInputFocus(display, None, RevertToNone, CurrentTime);
+  XSync(display, False);
+}
+
 bool RequestClose(::Display* display, ::Window window) {
+  IgnoreErrors ignore;
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   Atom* supported = nullptr;
@@ -127,7 +179,7 @@ bool RequestClose(::Display* display, ::Window window) {
   event.xclient.data.l[0] = static_cast<long>(deleteWindow);
   event.xclient.data.l[1] = CurrentTime;
   const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-  XFlush(display);
+  XSync(display, False);
   return sent;
 }
 

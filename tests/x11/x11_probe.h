@@ -18,8 +18,8 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<::Display, DisplayCloser>;
 
-// Connects to `name`. X errors (a window that went away, an image outside a
-// window) make the calls below fail instead of ending the process.
+// Connects to `name`. X errors in the calls below (a window that went away,
+// an image outside a window) make them fail instead of ending the process.
 DisplayPtr OpenDisplay(const std::string& name);
 
 // The first window, searching the whole tree, whose _NET_WM_NAME (or WM_NAME)
@@ -33,6 +33,20 @@ std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window wind
 
 // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
 std::vector<std::uint32_t> Icon(::Display* display, ::Window window);
+
+// The cursor the server shows now, pixels 0xAARRGGBB row by row.
+struct CursorImage {
+  int width = 0, height = 0;
+  int xHot = 0, yHot = 0;
+  std::vector<std::uint32_t> pixels;
+};
+std::optional<CursorImage> CurrentCursor(::Display* display);
+
+// Gives the window the keyboard focus and at once clicks `button` at (x, y)
+// in it, as a window manager does when a click activates a window.
+void FocusAndClick(::Display* display, ::Window window, int x, int y, unsigned button);
+// Takes the keyboard focus from every window.
+void Unfocus(::Display* display);
 
 // Asks the window to close the way a window manager's close box does
 // (WM_DELETE_WINDOW); false when the window does not take that request.
