@@ -2,6 +2,7 @@
 // helpers and the default button.
 #include "test_support.h"
 
+#include "gdi/inspect.h"
 #include "user/window_system.h"
 
 namespace user_test {
@@ -108,11 +109,15 @@ TEST_F(Dialogs, TheDefaultIdMovesTheDefaultLook) {
 }
 
 TEST_F(Dialogs, DestroyingADialogFreesEverythingItMade) {
+  // The template's font and the picture's bitmap are the dialog's own.
   const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
+  const std::size_t objects = plat::gdi::LiveObjectCount();
   const HWND dialog = OpenDialog();
+  EXPECT_GT(plat::gdi::LiveObjectCount(), objects);
   DestroyWindow(dialog);
   Pump();
   EXPECT_EQ(plat::user::WindowSystem::Get().windows.Size(), windows);
+  EXPECT_EQ(plat::gdi::LiveObjectCount(), objects);
 }
 
 }  // namespace

@@ -49,8 +49,11 @@ TEST_F(Painting, LaterSiblingsShowOverTheFullSizePictureAboveThem) {
   const HWND one = GetDlgItem(dialog, IDC_ONE);
   const HWND drawn = GetDlgItem(dialog, IDC_DRAWN);
   EXPECT_EQ(Shown(dialog, {1, 1}), Picture({1, 1}));
-  EXPECT_EQ(Shown(one, {3, 3}), GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(Shown(one, {0, 0}), GetSysColor(COLOR_BTNHIGHLIGHT));
+  const HWND three = GetDlgItem(dialog, IDC_THREE);
+  EXPECT_EQ(Shown(three, {3, 3}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(Shown(three, {0, 0}), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // The focused button wears the default look: a black frame.
+  EXPECT_EQ(Shown(one, {0, 0}), RGB(0, 0, 0));
   EXPECT_EQ(Shown(drawn, Centre(drawn)), RGB(0, 0, 0));
   // The picture static took its bitmap's size, not the template's.
   RECT r;
