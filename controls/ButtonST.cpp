@@ -1,7 +1,16 @@
 #include "ButtonST.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cwchar>
+
 namespace {
 
+constexpr DWORD kButtonTypeBits = 0x1F;
+constexpr int kTipMaxWidth = 400;
+// TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, left- and top-aligned.
+constexpr UINT kMenuFlags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
@@ -46,7 +55,20 @@ LONG Half(LONG v) { return v / 2; }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CButtonST, CButton)
+  ON_WM_SETCURSOR()
+  ON_WM_KILLFOCUS()
+  ON_WM_MOUSEMOVE()
   ON_WM_SYSCOLORCHANGE()
+  ON_CONTROL_REFLECT_EX(BN_CLICKED, &CButtonST::OnClickedReflect)
+  ON_WM_ACTIVATE()
+  ON_WM_ENABLE()
+  ON_WM_CANCELMODE()
+  ON_WM_GETDLGCODE()
+  ON_WM_CTLCOLOR_REFLECT()
+  ON_MESSAGE(BM_SETSTYLE, &CButtonST::OnBmSetStyle)
+  ON_MESSAGE(WM_MOUSELEAVE, &CButtonST::OnMouseLeaveMsg)
+  ON_MESSAGE(BM_SETCHECK, &CButtonST::OnBmSetCheck)
+  ON_MESSAGE(BM_GETCHECK, &CButtonST::OnBmGetCheck)
 END_MESSAGE_MAP()
 
 CButtonST::CButtonST()
@@ -91,6 +113,13 @@ CButtonST::~CButtonST() {
 // nothing to repaint (and a null window would mean every window).
 void CButtonST::RepaintRequest() {
   if (GetSafeHwnd()) InvalidateRect(nullptr, TRUE);
+}
+
+void CButtonST::ClearHot() {
+  if (m_bFlat && m_bHot) {
+    m_bHot = FALSE;
+    RepaintRequest();
+  }
 }
 
 void CButtonST::ResetSystemColors() {
@@ -228,6 +257,177 @@ void CButtonST::OnSysColorChange() {
   m_bmpBackdrop.DeleteObject();
   ResetSystemColors();
   RepaintRequest();
+}
+
+void CButtonST::SetPopupMenu(HMENU hMenu, HWND hTarget) {
+  if (m_hPopupMenu && m_hPopupMenu != hMenu) ::DestroyMenu(m_hPopupMenu);
+  m_hPopupMenu = hMenu;
+  m_hMenuTarget = hTarget;
+}
+
+void CButtonST::SetMenuNotify(HWND hWnd, UINT uMessage, LPARAM lParam) { m_menuNotify = {hWnd, uMessage, lParam}; }
+
+BOOL CButtonST::SetLink(LPCTSTR pszLink) {
+  if (!pszLink) pszLink = L"";
+  const size_t nLength = std::wcslen(pszLink);
+  if (nLength >= std::size(m_szLink)) return FALSE;
+  std::wmemcpy(m_szLink, pszLink, nLength + 1);
+  return TRUE;
+}
+
+void CButtonST::SetHoverCursor(HCURSOR hCursor) {
+  if (m_hHoverCursor && m_hHoverCursor != hCursor) ::DestroyCursor(m_hHoverCursor);
+  m_hHoverCursor = hCursor;
+}
+
+void CButtonST::SetTrackInactive(BOOL bOn) { m_bTrackInactive = bOn; }
+
+void CButtonST::SetTipStyle(DWORD dwStyle) { m_dwTipStyle = dwStyle; }
+
+// ---------------------------------------------------------------------------
+// Input
+
+void CButtonST::PreSubclassWindow() {
+  const DWORD dwStyle = static_cast<DWORD>(::GetWindowLongW(m_hWnd, GWL_STYLE));
+  // One bit decides check-box mode, whatever the rest of the type says.
+  if (dwStyle & BS_CHECKBOX) m_bToggle = TRUE;
+  if ((dwStyle & kButtonTypeBits) == BS_DEFPUSHBUTTON) m_bDefaultLook = TRUE;
+  ModifyStyle(kButtonTypeBits, BS_OWNERDRAW, SWP_FRAMECHANGED);
+  CButton::PreSubclassWindow();
+}
+
+UINT CButtonST::OnGetDlgCode() {
+  return CButton::OnGetDlgCode() | (m_bDefaultLook ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+BOOL CButtonST::PreTranslateMessage(MSG* pMsg) {
+  // A tooltip that could not be created is tried again at the next message;
+  // until then the messages below reach no window.
+  if (!m_tip.GetSafeHwnd()) {
+    m_tip.Create(this, m_dwTipStyle);
+    ::SendMessageW(m_tip.GetSafeHwnd(), TTM_ACTIVATE, FALSE, 0);
+    ::SendMessageW(m_tip.GetSafeHwnd(), TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
+  }
+  ::SendMessageW(m_tip.GetSafeHwnd(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(pMsg));
+  // The button procedure reports a quick second press as a double click and
+  // not as a click; as a plain press it counts as a click of its own.
+  if (pMsg->message == WM_LBUTTONDBLCLK) pMsg->message = WM_LBUTTONDOWN;
+  return CButton::PreTranslateMessage(pMsg);
+}
+
+HBRUSH CButtonST::CtlColor(CDC*, UINT) { return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)); }
+
+LRESULT CButtonST::OnBmSetStyle(WPARAM wParam, LPARAM lParam) {
+  const DWORD dwType = static_cast<DWORD>(wParam) & kButtonTypeBits;
+  if (dwType == BS_DEFPUSHBUTTON) {
+    m_bDefaultLook = TRUE;
+  } else if (dwType == BS_PUSHBUTTON) {
+    m_bDefaultLook = FALSE;
+  }
+  return DefWindowProc(BM_SETSTYLE, (wParam & ~WPARAM{kButtonTypeBits}) | BS_OWNERDRAW, lParam);
+}
+
+LRESULT CButtonST::OnBmSetCheck(WPARAM wParam, LPARAM) {
+  if (m_bToggle) {
+    m_nToggleState = (wParam == BST_CHECKED || wParam == BST_INDETERMINATE) ? 1 : 0;
+    RepaintRequest();
+  }
+  return 0;
+}
+
+LRESULT CButtonST::OnBmGetCheck(WPARAM, LPARAM) { return m_nToggleState; }
+
+void CButtonST::OnEnable(BOOL bEnable) {
+  CButton::OnEnable(bEnable);
+  if (!bEnable) {
+    CWnd* pParent = GetParent();
+    CWnd* pNext = pParent ? pParent->GetNextDlgTabItem(this) : nullptr;
+    if (pNext) {
+      pNext->SetFocus();
+    } else if (pParent) {
+      pParent->SetFocus();
+    }
+    ClearHot();
+  }
+}
+
+void CButtonST::OnKillFocus(CWnd* pNewWnd) {
+  CButton::OnKillFocus(pNewWnd);
+  ClearHot();
+}
+
+void CButtonST::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CButton::OnActivate(nState, pWndOther, bMinimized);
+  if (nState == WA_INACTIVE) ClearHot();
+}
+
+void CButtonST::OnCancelMode() {
+  CButton::OnCancelMode();
+  ClearHot();
+}
+
+BOOL CButtonST::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (m_hHoverCursor) {
+    ::SetCursor(m_hHoverCursor);
+    return TRUE;
+  }
+  return CButton::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CButtonST::OnMouseMove(UINT nFlags, CPoint point) {
+  CButton::OnMouseMove(nFlags, point);
+  CPoint ptScreen = point;
+  ClientToScreen(&ptScreen);
+  const HWND hUnder = ::WindowFromPoint(ptScreen);
+  // A press that started elsewhere does not light the button up.
+  if ((nFlags & MK_LBUTTON) && !m_bHot) return;
+  if (!m_bFlat) return;
+  const BOOL bActive = m_bTrackInactive || ::GetActiveWindow() != nullptr;
+  if (hUnder == m_hWnd && bActive) {
+    if (m_bHot) return;
+    m_bHot = TRUE;
+    RepaintRequest();
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    ::_TrackMouseEvent(&tme);
+  } else {
+    ClearHot();
+  }
+}
+
+LRESULT CButtonST::OnMouseLeaveMsg(WPARAM, LPARAM) {
+  ClearHot();
+  return 0;
+}
+
+BOOL CButtonST::OnClickedReflect() {
+  SetFocus();
+  if (m_bToggle) {
+    m_nToggleState = m_nToggleState == 0 ? 1 : 0;
+    RepaintRequest();
+  } else if (m_hPopupMenu) {
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    m_bMenuOpen = TRUE;
+    RepaintRequest();
+    const HMENU hSub = ::GetSubMenu(m_hPopupMenu, 0);
+    if (m_menuNotify.hWnd) {
+      ::SendMessageW(m_menuNotify.hWnd, m_menuNotify.uMessage, reinterpret_cast<WPARAM>(hSub), m_menuNotify.lParam);
+    }
+    const UINT nId = static_cast<UINT>(
+        ::TrackPopupMenuEx(hSub, kMenuFlags, rcWindow.left, rcWindow.bottom, m_hMenuTarget, nullptr));
+    m_bMenuOpen = FALSE;
+    RepaintRequest();
+    if (nId != 0) ::PostMessageW(m_hMenuTarget, WM_COMMAND, MAKEWPARAM(LOWORD(nId), 0), 0);
+  } else if (m_szLink[0] != L'\0') {
+    SHELLEXECUTEINFOW sei{};
+    sei.cbSize = sizeof(sei);
+    sei.fMask = SEE_MASK_FLAG_NO_UI;
+    sei.lpVerb = L"open";
+    sei.lpFile = m_szLink;
+    sei.nShow = SW_SHOWMAXIMIZED;
+    ::ShellExecuteExW(&sei);
+  }
+  return FALSE;
 }
 
 // ---------------------------------------------------------------------------

@@ -72,7 +72,24 @@ class CButtonST : public CButton {
   static HICON MakeGreyIconCopy(HICON hSource);
   static HICON MakeDarkIconCopy(HICON hSource);
 
+  // What a click does besides being reported: a popup menu (owned) whose
+  // choice goes to hTarget, with a message sent before it opens, or a link.
+  void SetPopupMenu(HMENU hMenu, HWND hTarget);
+  void SetMenuNotify(HWND hWnd, UINT uMessage, LPARAM lParam);
+  // FALSE, keeping the old link, when the link does not fit.
+  BOOL SetLink(LPCTSTR pszLink);
+
+  // Pointer and tooltip settings: a cursor (owned) shown over the button,
+  // hot tracking while the application is inactive, the tooltip's style.
+  void SetHoverCursor(HCURSOR hCursor);
+  void SetTrackInactive(BOOL bOn);
+  void SetTipStyle(DWORD dwStyle);
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
  protected:
+  void PreSubclassWindow() override;
+
   // The drawing steps, in the order a derived class finds them.
   virtual DWORD PaintBackground(CDC* pDC, RECT* pRect);
   virtual DWORD PaintBorder(CDC* pDC, RECT* pRect);
@@ -86,7 +103,20 @@ class CButtonST : public CButton {
   void PlaceImage(BOOL bHasText, const RECT* pItem, RECT* pCaption, BOOL bPushed, DWORD cxImage, DWORD cyImage,
                   RECT* pImage);
 
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnSysColorChange();
+  afx_msg BOOL OnClickedReflect();
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  afx_msg void OnEnable(BOOL bEnable);
+  afx_msg void OnCancelMode();
+  afx_msg UINT OnGetDlgCode();
+  afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+  afx_msg LRESULT OnBmSetStyle(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMouseLeaveMsg(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnBmSetCheck(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnBmGetCheck(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   BOOL m_bDisabledLook;
@@ -124,6 +154,7 @@ class CButtonST : public CButton {
 
  private:
   void RepaintRequest();
+  void ClearHot();
   void ResetSystemColors();
   void PickColors(COLORREF* pBk, COLORREF* pFg) const;
   int ChooseSlot(bool bSlot1Filled) const;

@@ -366,16 +366,24 @@ TEST_F(ButtonState, EverythingTheButtonsHeldIsFreedWithTheDialog) {
   const std::size_t objects = plat::gdi::LiveObjectCount();
   const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
   HICON shared = nullptr;
+  HMENU menu = nullptr;
   Run({[&] {
-    CButtonTestDlg& d = Dlg();
-    d.m_btnNumber.SetIcons(IDI_MARKER, IDI_MARKER);
-    d.m_btnNext.SetIcons(IDI_MARKER, BTN_ICON_GREY_COPY);
-    shared = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_MARKER));
-    d.m_btnCheck.SetIconHandles(shared, nullptr);
-  }});
+         CButtonTestDlg& d = Dlg();
+         d.m_btnNumber.SetIcons(IDI_MARKER, IDI_MARKER);
+         d.m_btnNext.SetIcons(IDI_MARKER, BTN_ICON_GREY_COPY);
+         shared = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_MARKER));
+         d.m_btnCheck.SetIconHandles(shared, nullptr);
+         d.m_btnWide.SetHoverCursor(SolidIcon(8, 8, RGB(1, 2, 3)));
+         menu = ::CreateMenu();
+         ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), L"Menu");
+         d.m_btnEmpty.SetPopupMenu(menu, d.GetSafeHwnd());
+         MoveTo(d.m_btnWide, Centre(d.m_btnWide));
+       },
+       [&] { EXPECT_NE(Dlg().m_btnWide.m_tip.GetSafeHwnd(), nullptr); }});
   EXPECT_EQ(result_, IDOK);
   dlg_.reset();
   EXPECT_EQ(plat::user::WindowSystem::Get().windows.Size(), windows);
+  EXPECT_FALSE(::IsMenu(menu));
   // A shared icon is the platform's to keep: the button's release leaves it.
   EXPECT_TRUE(IconAlive(shared));
   EXPECT_EQ(plat::gdi::LiveObjectCount(), objects + 1);
