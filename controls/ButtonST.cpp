@@ -4,12 +4,14 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <iterator>
 
 namespace {
 
 constexpr DWORD kButtonTypeBits = 0x1F;
 constexpr int kTipMaxWidth = 400;
-// TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, left- and top-aligned.
+// The chosen item's id comes back instead of a command to the owner; the
+// menu's top-left corner is at the given point.
 constexpr UINT kMenuFlags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -40,6 +42,8 @@ BOOL ReadIconSize(HICON hIcon, BTN_ICON_SLOT* pSlot) {
   return TRUE;
 }
 
+// The sum in this order, truncated once: (128, 128, 128) gives 127 and
+// (77, 77, 77) gives 77.
 COLORREF GreyOf(COLORREF c) {
   const double g = (GetGValue(c) * 0.587 + GetRValue(c) * 0.299) + GetBValue(c) * 0.114;
   const BYTE v = static_cast<BYTE>(static_cast<int>(g));
@@ -50,6 +54,7 @@ BYTE Darker(BYTE v) { return static_cast<BYTE>(static_cast<int>(v - v * 0.25)); 
 
 COLORREF DarkerOf(COLORREF c) { return RGB(Darker(GetRValue(c)), Darker(GetGValue(c)), Darker(GetBValue(c))); }
 
+// Rounds toward zero, negative excesses included.
 LONG Half(LONG v) { return v / 2; }
 
 }  // namespace
@@ -152,6 +157,37 @@ void CButtonST::SetFlatBorder(BOOL bOn, BOOL bRepaint) {
   if (bRepaint) RepaintRequest();
 }
 
+void CButtonST::SetFlat(BOOL bFlat, BOOL bRepaint) {
+  m_bFlat = bFlat;
+  if (!bFlat) m_bHot = FALSE;
+  if (bRepaint) RepaintRequest();
+}
+
+void CButtonST::SetFlatFocusRect(BOOL bOn, BOOL bRepaint) {
+  m_bFlatFocusRect = bOn;
+  if (bRepaint) RepaintRequest();
+}
+
+void CButtonST::SetSeeThrough(BOOL bOn, BOOL bRepaint) {
+  m_bSeeThrough = bOn;
+  if (bRepaint) RepaintRequest();
+}
+
+void CButtonST::SetLayout(BYTE nLayout, BOOL bRepaint) {
+  m_nLayout = nLayout;
+  if (bRepaint) RepaintRequest();
+}
+
+void CButtonST::SetImageMargin(int x, int y, BOOL bRepaint) {
+  m_ptImageMargin = CPoint(x, y);
+  if (bRepaint) RepaintRequest();
+}
+
+void CButtonST::SetDisabledLook(BOOL bOn, BOOL bRepaint) {
+  m_bDisabledLook = bOn;
+  if (bRepaint) RepaintRequest();
+}
+
 DWORD CButtonST::SetIcons(UINT nHotIconId, UINT nNormalIconId) {
   const HICON hHot = LoadIconResource(nHotIconId);
   HICON hNormal = nullptr;
@@ -192,6 +228,17 @@ DWORD CButtonST::SetIconHandles(HICON hHot, HICON hNormal) {
   }
   RepaintRequest();
   return 0;
+}
+
+BOOL CButtonST::SetBitmapSlot(int nSlot, HBITMAP hBitmap, HBITMAP hMask) {
+  BITMAP bm;
+  if (nSlot < 0 || nSlot > 1 || !::GetObject(hBitmap, sizeof(bm), &bm)) return FALSE;
+  BTN_BITMAP_SLOT& slot = m_bitmaps[nSlot];
+  if (slot.hBitmap && slot.hBitmap != hBitmap) ::DeleteObject(slot.hBitmap);
+  if (slot.hMask && slot.hMask != hMask) ::DeleteObject(slot.hMask);
+  slot = {hBitmap, static_cast<DWORD>(bm.bmWidth), static_cast<DWORD>(bm.bmHeight), hMask};
+  RepaintRequest();
+  return TRUE;
 }
 
 void CButtonST::FreeImages() {
@@ -433,6 +480,46 @@ BOOL CButtonST::OnClickedReflect() {
 // ---------------------------------------------------------------------------
 // Drawing
 
+void CButtonST::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+  CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+  const UINT nState = lpDrawItemStruct->itemState;
+  if (m_bToggle) {
+    m_bPushed = (nState & ODS_SELECTED) || m_nToggleState != 0;
+  } else {
+    m_bPushed = (nState & ODS_SELECTED) != 0;
+    if (m_hPopupMenu && m_bMenuOpen) m_bPushed = TRUE;
+  }
+  m_bHasFocus = (nState & ODS_FOCUS) != 0;
+  m_bGrayed = (nState & ODS_DISABLED) != 0;
+
+  const RECT rcItem = lpDrawItemStruct->rcItem;
+  RECT rcWork = rcItem;
+  pDC->SetBkMode(TRANSPARENT);
+  if (m_bSeeThrough) {
+    PaintBackdrop(pDC);
+  } else {
+    PaintBackground(pDC, &rcWork);
+  }
+  PaintBorder(pDC, &rcWork);
+
+  CString strText;
+  GetWindowText(strText);
+  const BOOL bHasText = !strText.IsEmpty();
+  RECT rcCaption = rcItem;
+  if (m_bitmaps[0].hBitmap) {
+    pDC->SetBkColor(kWhite);
+    PaintBitmap(pDC, bHasText, &rcItem, &rcCaption, m_bPushed, m_bGrayed);
+  }
+  if (bHasText) PaintCaption(pDC, strText, &rcItem, &rcCaption, m_bPushed, m_bGrayed);
+  if (m_icons[0].hIcon) PaintIcon(pDC, bHasText, &rcItem, &rcCaption, m_bPushed, m_bGrayed);
+
+  if ((!m_bFlat || m_bFlatFocusRect) && m_bHasFocus) {
+    RECT rcFocus = rcWork;
+    ::InflateRect(&rcFocus, -3, -3);
+    pDC->DrawFocusRect(&rcFocus);
+  }
+}
+
 DWORD CButtonST::PaintBackground(CDC* pDC, RECT* pRect) {
   if (!m_bFlat && (m_bHasFocus || m_bDefaultLook)) {
     CBrush brFrame(kBlack);
@@ -463,8 +550,9 @@ DWORD CButtonST::PaintBorder(CDC* pDC, RECT* pRect) {
     if (m_bHot && m_bFlatBorder) pDC->Draw3dRect(pRect, clrHighlight, clrShadow);
     return 0;
   }
-  // The 3-D edge: two polylines of two segments each per side pair, outer
-  // and inner, each line stopping short of its end point.
+  // The 3-D edge: an outer and an inner polyline for the top-left and for
+  // the bottom-right sides, each line short of its end point, each one
+  // painting over the ones before it.
   const LONG l = pRect->left;
   const LONG t = pRect->top;
   const LONG r = pRect->right;

@@ -60,14 +60,24 @@ class CButtonST : public CButton {
   CButtonST(const CButtonST&) = delete;
   CButtonST& operator=(const CButtonST&) = delete;
 
-  // Colours and border. A slot outside the six is refused (result 1).
+  // Colours and looks. A slot outside the six is refused (result 1).
   DWORD SetSlotColor(BYTE nSlot, COLORREF clr, BOOL bRepaint);
   void SetFlatBorder(BOOL bOn, BOOL bRepaint);
+  void SetFlat(BOOL bFlat, BOOL bRepaint);
+  void SetFlatFocusRect(BOOL bOn, BOOL bRepaint);
+  void SetSeeThrough(BOOL bOn, BOOL bRepaint);
+  void SetLayout(BYTE nLayout, BOOL bRepaint);
+  void SetImageMargin(int x, int y, BOOL bRepaint);
+  void SetDisabledLook(BOOL bOn, BOOL bRepaint);
 
   // Images. The button owns every handle it is given and destroys it when it
   // is replaced, freed or the button goes.
   DWORD SetIcons(UINT nHotIconId, UINT nNormalIconId);
   DWORD SetIconHandles(HICON hHot, HICON hNormal);
+  // Fills bitmap slot 0 (hot) or 1 (normal) with an image and its mask;
+  // FALSE, taking nothing, for another slot or an image whose size cannot
+  // be read.
+  BOOL SetBitmapSlot(int nSlot, HBITMAP hBitmap, HBITMAP hMask);
   void FreeImages();
   static HICON MakeGreyIconCopy(HICON hSource);
   static HICON MakeDarkIconCopy(HICON hSource);
@@ -85,6 +95,7 @@ class CButtonST : public CButton {
   void SetTrackInactive(BOOL bOn);
   void SetTipStyle(DWORD dwStyle);
 
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:

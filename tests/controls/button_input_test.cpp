@@ -240,6 +240,7 @@ TEST_F(ButtonInput, TheHotStateFollowsThePointerAndIsLostWithFocusModeAndActivat
               [](ButtonInput& t) { t.Host().PushWindowEvent(t.DialogHostWindow(), plat::host::EventKind::FocusLost); },
               [wide](ButtonInput& t) { t.MoveTo(wide(t), {5, 5}); }}),
        FALSE},
+      {"not flat", chain({[wide](ButtonInput& t) { wide(t).SetFlat(FALSE, TRUE); }, over}), FALSE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,6 +315,7 @@ TEST_F(ButtonInput, AMenuComesBeforeTheLinkAndItsChoiceIsPostedToItsOwner) {
          // The menu loop runs: the notification came first, the button looks pushed.
          CButtonTestDlg& d = Dlg();
          EXPECT_TRUE(d.m_btnWide.m_bMenuOpen);
+         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), ::GetSysColor(COLOR_BTNSHADOW));
          EXPECT_EQ(d.m_menuNotifies, std::vector<HMENU>{::GetSubMenu(menu, 0)});
          const plat::host::WindowId popup = PopupWindow();
          ASSERT_NE(popup, 0u);

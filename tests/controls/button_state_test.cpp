@@ -347,6 +347,7 @@ TEST_F(ButtonState, ASystemColourChangeBringsBackTheSystemColoursForGood) {
   std::optional<ScopedButtonColors> colors;
   Run({[&] {
          ProbeButton& b = Dlg().m_btnNumber;
+         EXPECT_EQ(Shown(b, {1, 1}), RGB(0x4D, 0x4D, 0x4D));
          colors.emplace(face, text);
          EXPECT_EQ(std::vector<COLORREF>(std::begin(b.m_clrSlot), std::end(b.m_clrSlot)),
                    (std::vector<COLORREF>{face, text, face, text, face, text}));
@@ -354,6 +355,7 @@ TEST_F(ButtonState, ASystemColourChangeBringsBackTheSystemColoursForGood) {
        },
        [&] {
          ProbeButton& b = Dlg().m_btnNumber;
+         EXPECT_EQ(Shown(b, {1, 1}), face);
          // The button asks for its own repaint.
          ForgetRepaints(b);
          b.SendMessage(WM_SYSCOLORCHANGE);
@@ -373,13 +375,19 @@ TEST_F(ButtonState, EverythingTheButtonsHeldIsFreedWithTheDialog) {
          d.m_btnNext.SetIcons(IDI_MARKER, BTN_ICON_GREY_COPY);
          shared = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDI_MARKER));
          d.m_btnCheck.SetIconHandles(shared, nullptr);
+         d.m_btnWide.SetBitmapSlot(0, ::CreateBitmap(4, 4, 1, 32, nullptr), ::CreateBitmap(4, 4, 1, 1, nullptr));
+         d.m_btnWide.SetBitmapSlot(1, ::CreateBitmap(4, 4, 1, 32, nullptr), ::CreateBitmap(4, 4, 1, 1, nullptr));
          d.m_btnWide.SetHoverCursor(SolidIcon(8, 8, RGB(1, 2, 3)));
+         d.m_btnEmpty.SetSeeThrough(TRUE, TRUE);
          menu = ::CreateMenu();
          ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), L"Menu");
          d.m_btnEmpty.SetPopupMenu(menu, d.GetSafeHwnd());
          MoveTo(d.m_btnWide, Centre(d.m_btnWide));
        },
-       [&] { EXPECT_NE(Dlg().m_btnWide.m_tip.GetSafeHwnd(), nullptr); }});
+       [&] {
+         EXPECT_NE(Dlg().m_btnEmpty.m_dcBackdrop.GetSafeHdc(), nullptr);
+         EXPECT_NE(Dlg().m_btnWide.m_tip.GetSafeHwnd(), nullptr);
+       }});
   EXPECT_EQ(result_, IDOK);
   dlg_.reset();
   EXPECT_EQ(plat::user::WindowSystem::Get().windows.Size(), windows);
