@@ -57,23 +57,14 @@ HICON MonochromeIcon() {
 }
 
 // An icon whose top row holds the given colours (twice each, so that the
-// recorded size covers them) over an opaque mask.
+// recorded size covers them).
 HICON RowIcon(const std::vector<COLORREF>& colors) {
   const int cx = static_cast<int>(colors.size()) * 2;
-  const HBITMAP image = ::CreateBitmap(cx, 2, 1, 32, nullptr);
-  const HBITMAP mask = ::CreateBitmap(cx, 2, 1, 1, nullptr);
-  const HDC hdc = ::CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = ::SelectObject(hdc, image);
-  for (int x = 0; x < cx; ++x) {
-    for (int y = 0; y < 2; ++y) ::SetPixel(hdc, x, y, colors[static_cast<std::size_t>(x / 2)]);
-  }
-  ::SelectObject(hdc, old);
-  ::DeleteDC(hdc);
-  ICONINFO info{TRUE, 0, 0, mask, image};
-  const HICON icon = ::CreateIconIndirect(&info);
-  ::DeleteObject(mask);
-  ::DeleteObject(image);
-  return icon;
+  return PaintedIcon(cx, 2, [&](HDC hdc) {
+    for (int x = 0; x < cx; ++x) {
+      for (int y = 0; y < 2; ++y) ::SetPixel(hdc, x, y, colors[static_cast<std::size_t>(x / 2)]);
+    }
+  });
 }
 
 std::vector<COLORREF> TopRow(HICON hIcon) {
@@ -244,42 +235,52 @@ TEST_F(ButtonState, IconIdsFillTheSlotsTheyCanAndLeakNothing) {
   }});
 }
 
-TEST_F(ButtonState, AnIconWhoseInformationCannotBeReadLeavesNoImagesAndNoRepaint) {
+// Pairs the button cannot keep: it ends without images, and every icon it
+// was given is destroyed, the ones it did not store included.
+TEST_F(ButtonState, IconPairsThatCannotBeKeptLeaveNoImagesAndNoIconAlive) {
+  enum class Kind { None, Colour, Monochrome, Stale, DarkCopy };
+  struct Case {
+    const char* name;
+    Kind hot;
+    Kind normal;
+    DWORD result;
+    bool repaint;
+  };
+  const Case cases[] = {
+      {"a darker copy of a monochrome icon", Kind::Monochrome, Kind::DarkCopy, 1, false},
+      {"a hot icon that is no icon", Kind::Stale, Kind::Colour, 1, false},
+      {"a normal icon that is no icon", Kind::Colour, Kind::Stale, 1, false},
+      {"no hot icon", Kind::None, Kind::Colour, 0, true},
+  };
   Run({[&] {
     ProbeButton& b = Dlg().m_btnWide;
-    const std::size_t empty = plat::gdi::LiveObjectCount();
     const HICON stale = SolidIcon(8, 8, RGB(1, 2, 3));
     ::DestroyIcon(stale);
-
-    // A monochrome icon has no colour image to copy.
-    const HICON mono = MonochromeIcon();
-    ForgetRepaints(b);
-    EXPECT_EQ(b.SetIconHandles(mono, BtnIconRequest(BTN_ICON_DARK_COPY)), 1u);
-    EXPECT_TRUE(NoImages(b));
-    EXPECT_FALSE(IconAlive(mono));
-    EXPECT_FALSE(RepaintRequested(b));
-
-    // A hot icon that is no icon: the normal icon given with it goes too.
-    const HICON normal = SolidIcon(8, 8, RGB(4, 5, 6));
-    EXPECT_EQ(b.SetIconHandles(stale, normal), 1u);
-    EXPECT_TRUE(NoImages(b));
-    EXPECT_FALSE(IconAlive(normal));
-    EXPECT_FALSE(RepaintRequested(b));
-
-    // A normal icon that is no icon: both go.
-    const HICON hot = SolidIcon(8, 8, RGB(7, 8, 9));
-    EXPECT_EQ(b.SetIconHandles(hot, stale), 1u);
-    EXPECT_TRUE(NoImages(b));
-    EXPECT_FALSE(IconAlive(hot));
-    EXPECT_FALSE(RepaintRequested(b));
-
-    // No hot icon: the normal icon is not kept, and not leaked either.
-    const HICON unused = SolidIcon(8, 8, RGB(1, 1, 1));
-    EXPECT_EQ(b.SetIconHandles(nullptr, unused), 0u);
-    EXPECT_TRUE(NoImages(b));
-    EXPECT_FALSE(IconAlive(unused));
-    EXPECT_TRUE(RepaintRequested(b));
-    EXPECT_EQ(plat::gdi::LiveObjectCount(), empty);
+    const std::size_t empty = plat::gdi::LiveObjectCount();
+    auto make = [&](Kind kind) -> HICON {
+      switch (kind) {
+        case Kind::Colour:
+          return SolidIcon(8, 8, RGB(4, 5, 6));
+        case Kind::Monochrome:
+          return MonochromeIcon();
+        case Kind::Stale:
+          return stale;
+        case Kind::DarkCopy:
+          return BtnIconRequest(BTN_ICON_DARK_COPY);
+        default:
+          return nullptr;
+      }
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const HICON hot = make(c.hot);
+      const HICON normal = make(c.normal);
+      ForgetRepaints(b);
+      EXPECT_EQ(b.SetIconHandles(hot, normal), c.result);
+      EXPECT_TRUE(NoImages(b));
+      EXPECT_EQ(RepaintRequested(b), c.repaint);
+      EXPECT_EQ(plat::gdi::LiveObjectCount(), empty);
+    }
   }});
 }
 

@@ -246,15 +246,12 @@ Canvas::~Canvas() {
 
 plat::Surface Canvas::Image() const { return std::move(*plat::gdi::DcImage(hdc_)); }
 
-HICON SolidIcon(int cx, int cy, COLORREF clr) {
+HICON PaintedIcon(int cx, int cy, const std::function<void(HDC)>& paint) {
   const HBITMAP mask = ::CreateBitmap(cx, cy, 1, 1, nullptr);
   const HBITMAP image = ::CreateBitmap(cx, cy, 1, 32, nullptr);
   const HDC hdc = ::CreateCompatibleDC(nullptr);
   const HGDIOBJ old = ::SelectObject(hdc, image);
-  const RECT rc{0, 0, cx, cy};
-  const HBRUSH brush = ::CreateSolidBrush(clr);
-  ::FillRect(hdc, &rc, brush);
-  ::DeleteObject(brush);
+  paint(hdc);
   ::SelectObject(hdc, old);
   ::DeleteDC(hdc);
   ICONINFO info{TRUE, 0, 0, mask, image};
@@ -262,6 +259,15 @@ HICON SolidIcon(int cx, int cy, COLORREF clr) {
   ::DeleteObject(mask);
   ::DeleteObject(image);
   return icon;
+}
+
+HICON SolidIcon(int cx, int cy, COLORREF clr) {
+  return PaintedIcon(cx, cy, [&](HDC hdc) {
+    const RECT rc{0, 0, cx, cy};
+    const HBRUSH brush = ::CreateSolidBrush(clr);
+    ::FillRect(hdc, &rc, brush);
+    ::DeleteObject(brush);
+  });
 }
 
 }  // namespace controls_test

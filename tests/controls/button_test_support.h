@@ -193,7 +193,9 @@ class Canvas {
   HGDIOBJ old_;
 };
 
-// An icon of one colour: cx x cy, opaque everywhere.
+// An opaque icon of cx x cy whose colour image `paint` draws.
+HICON PaintedIcon(int cx, int cy, const std::function<void(HDC)>& paint);
+// An icon of one colour.
 HICON SolidIcon(int cx, int cy, COLORREF clr);
 
 }  // namespace controls_test
