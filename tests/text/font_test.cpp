@@ -109,10 +109,11 @@ TEST_F(Fonts, ZeroAndExtremeHeightsGiveUsableFonts) {
 }
 
 TEST_F(Fonts, ShellDialogFontGivesBaseUnitsSixByThirteen) {
-  RealizedFont& font = Font(L"MS Shell Dlg", -11);
-  const int width = font.Width(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  EXPECT_EQ((width + 26) / 52, 6) << width;
-  EXPECT_EQ(font.Metrics().tmHeight, 13);
+  const SIZE units = DialogBaseUnits(Font(L"MS Shell Dlg", -11));
+  EXPECT_EQ(units.cx, 6);
+  EXPECT_EQ(units.cy, 13);
+  // Not the font's average character width, which is 5 here.
+  EXPECT_NE(Font(L"MS Shell Dlg", -11).Metrics().tmAveCharWidth, units.cx);
 }
 
 TEST_F(Fonts, OneRequestIsRealisedOnce) {

@@ -184,4 +184,9 @@ int RealizedFont::Width(std::wstring_view text) {
   return width;
 }
 
+SIZE DialogBaseUnits(RealizedFont& font) {
+  const int width = font.Width(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return {(width + 26) / 52, font.Metrics().tmHeight};
+}
+
 }  // namespace plat::text

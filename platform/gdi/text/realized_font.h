@@ -80,4 +80,8 @@ class RealizedFont {
   std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
+// The dialog base units of a font: the average advance of A..Z and a..z
+// (rounded to nearest) across, the cell height down.
+SIZE DialogBaseUnits(RealizedFont& font);
+
 }  // namespace plat::text
