@@ -20,6 +20,8 @@ using plat::text::TextPaint;
 constexpr std::uint32_t kPaper = 0xFF102030;
 constexpr COLORREF kInk = RGB(0xC0, 0x40, 0x20);
 constexpr COLORREF kBack = RGB(0x11, 0x22, 0x33);
+constexpr std::uint32_t kInkPixel = plat::PixelFromColor(kInk);
+constexpr std::uint32_t kBackPixel = plat::PixelFromColor(kBack);
 
 class GlyphPaint : public ::testing::Test {
  protected:
@@ -61,7 +63,7 @@ class GlyphPaint : public ::testing::Test {
 TEST_F(GlyphPaint, GlyphsLandInTheirCellInTheTextColour) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};
-  const int width = PaintText(s, *font_, 10, 5, L"H7", {kInk, std::nullopt}, {&all, 1});
+  const int width = PaintText(s, *font_, 10, 5, L"H7", {kInkPixel, std::nullopt}, {&all, 1});
   EXPECT_EQ(width, font_->Width(L"H7"));
   const RECT box = Changed(s);
   const TEXTMETRICW& tm = font_->Metrics();
@@ -76,22 +78,35 @@ TEST_F(GlyphPaint, GlyphsLandInTheirCellInTheTextColour) {
   // The stems of 'H' are solid ink; edges are blends between ink and paper.
   int solid = 0;
   for (const std::uint32_t p : s.Pixels()) {
-    if (p == plat::PixelFromColor(kInk)) ++solid;
+    if (p == kInkPixel) ++solid;
     const int red = (p >> 16) & 0xFF;
     EXPECT_TRUE(red >= 0x10 && red <= 0xC0) << std::hex << p;
   }
   EXPECT_GT(solid, 40);
 }
 
+TEST_F(GlyphPaint, TwoLevelTargetsGetInkOrNothing) {
+  Surface s = Paper();
+  const RECT all{0, 0, s.Width(), s.Height()};
+  TextPaint paint{kInkPixel, std::nullopt, true};
+  PaintText(s, *font_, 3, 3, L"Wg", paint, {&all, 1});
+  int ink = 0;
+  for (const std::uint32_t p : s.Pixels()) {
+    ASSERT_TRUE(p == kPaper || p == kInkPixel) << std::hex << p;
+    ink += p == kInkPixel;
+  }
+  EXPECT_GT(ink, 40);
+}
+
 TEST_F(GlyphPaint, NothingOutsideTheClipChanges) {
   Surface whole = Paper();
   const RECT all{0, 0, whole.Width(), whole.Height()};
-  PaintText(whole, *font_, 4, 4, L"WWW", {kInk, kBack}, {&all, 1});
+  PaintText(whole, *font_, 4, 4, L"WWW", {kInkPixel, kBackPixel}, {&all, 1});
 
   // Two bands with a gap between them and beside them.
   const RECT bands[] = {{10, 0, 30, 20}, {40, 15, 60, 60}};
   Surface clipped = Paper();
-  PaintText(clipped, *font_, 4, 4, L"WWW", {kInk, kBack}, bands);
+  PaintText(clipped, *font_, 4, 4, L"WWW", {kInkPixel, kBackPixel}, bands);
   for (int y = 0; y < clipped.Height(); ++y) {
     for (int x = 0; x < clipped.Width(); ++x) {
       const POINT pt{x, y};
@@ -104,7 +119,7 @@ TEST_F(GlyphPaint, NothingOutsideTheClipChanges) {
 TEST_F(GlyphPaint, OpaqueModeFillsExactlyTheTextCells) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};
-  const int width = PaintText(s, *font_, 7, 3, L"1 2", {kInk, kBack}, {&all, 1});
+  const int width = PaintText(s, *font_, 7, 3, L"1 2", {kInkPixel, kBackPixel}, {&all, 1});
   const RECT box = Changed(s);
   EXPECT_EQ(box.left, 7);
   EXPECT_EQ(box.top, 3);
@@ -112,7 +127,7 @@ TEST_F(GlyphPaint, OpaqueModeFillsExactlyTheTextCells) {
   EXPECT_EQ(box.bottom, 3 + font_->Metrics().tmHeight);
   // The space between the digits is background only.
   const int spaceX = 7 + font_->Width(L"1") + 1;
-  EXPECT_EQ(s.Row(10)[spaceX], plat::PixelFromColor(kBack));
+  EXPECT_EQ(s.Row(10)[spaceX], kBackPixel);
 }
 
 TEST_F(GlyphPaint, TextPartlyOffTheSurfaceIsCutAtItsEdges) {
@@ -121,9 +136,9 @@ TEST_F(GlyphPaint, TextPartlyOffTheSurfaceIsCutAtItsEdges) {
   // small surface must hold at each of its pixels.
   for (const POINT at : {POINT{-15, -20}, POINT{100, 45}, POINT{-8, 40}}) {
     Surface small = Paper();
-    PaintText(small, *font_, at.x, at.y, L"Wg", {kInk, kBack}, {&huge, 1});
+    PaintText(small, *font_, at.x, at.y, L"Wg", {kInkPixel, kBackPixel}, {&huge, 1});
     Surface large = Paper(small.Width() + 200, small.Height() + 200);
-    PaintText(large, *font_, at.x + 100, at.y + 100, L"Wg", {kInk, kBack}, {&huge, 1});
+    PaintText(large, *font_, at.x + 100, at.y + 100, L"Wg", {kInkPixel, kBackPixel}, {&huge, 1});
     EXPECT_NE(Changed(small).right, 0) << at.x << "," << at.y;
     for (int y = 0; y < small.Height(); ++y) {
       for (int x = 0; x < small.Width(); ++x) {
@@ -135,7 +150,7 @@ TEST_F(GlyphPaint, TextPartlyOffTheSurfaceIsCutAtItsEdges) {
   const RECT widest{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
   for (const POINT at : {POINT{INT_MIN, 5}, POINT{INT_MAX - 5, INT_MAX - 5}, POINT{5, INT_MIN}}) {
     Surface s = Paper();
-    PaintText(s, *font_, at.x, at.y, L"Wg", {kInk, kBack}, {&widest, 1});
+    PaintText(s, *font_, at.x, at.y, L"Wg", {kInkPixel, kBackPixel}, {&widest, 1});
     EXPECT_EQ(Changed(s).right, 0) << at.x << "," << at.y;
   }
 }
@@ -144,9 +159,9 @@ TEST_F(GlyphPaint, PrefixedCharacterIsUnderlinedBelowTheBaseline) {
   Surface plain = Paper();
   Surface marked = Paper();
   const RECT all{0, 0, plain.Width(), plain.Height()};
-  PaintText(plain, *font_, 0, 0, L"ab", {kInk, std::nullopt}, {&all, 1});
+  PaintText(plain, *font_, 0, 0, L"ab", {kInkPixel, std::nullopt}, {&all, 1});
   const std::size_t second[] = {1};
-  PaintText(marked, *font_, 0, 0, L"ab", {kInk, std::nullopt}, {&all, 1}, second);
+  PaintText(marked, *font_, 0, 0, L"ab", {kInkPixel, std::nullopt}, {&all, 1}, second);
   const int aWidth = font_->Width(L"a");
   const int bWidth = font_->Width(L"b");
   const int baseline = font_->Metrics().tmAscent;
@@ -163,7 +178,7 @@ TEST_F(GlyphPaint, PrefixedCharacterIsUnderlinedBelowTheBaseline) {
     }
     if (differs) {
       ++underlineRows;
-      for (int x = aWidth; x < aWidth + bWidth; ++x) EXPECT_EQ(marked.Row(y)[x], plat::PixelFromColor(kInk));
+      for (int x = aWidth; x < aWidth + bWidth; ++x) EXPECT_EQ(marked.Row(y)[x], kInkPixel);
     }
   }
   EXPECT_GE(underlineRows, 1);

@@ -7,20 +7,18 @@ namespace plat::text {
 
 namespace {
 
-// A box in device pixels, wide enough that far-off coordinates do not
+// A box in surface pixels, wide enough that far-off coordinates do not
 // overflow before they are clipped.
 struct Box {
-  long long left, top, right, bottom;
+  std::int64_t left, top, right, bottom;
 };
 
 // The part of `box` inside `clip` and the surface, or nothing.
 std::optional<RECT> Visible(const Surface& surface, const Box& box, const RECT& clip) {
-  const long long left = std::max({box.left, static_cast<long long>(clip.left), 0LL});
-  const long long top = std::max({box.top, static_cast<long long>(clip.top), 0LL});
-  const long long right = std::min({box.right, static_cast<long long>(clip.right),
-                                    static_cast<long long>(surface.Width())});
-  const long long bottom = std::min({box.bottom, static_cast<long long>(clip.bottom),
-                                     static_cast<long long>(surface.Height())});
+  const std::int64_t left = std::max<std::int64_t>({box.left, clip.left, 0});
+  const std::int64_t top = std::max<std::int64_t>({box.top, clip.top, 0});
+  const std::int64_t right = std::min<std::int64_t>({box.right, clip.right, surface.Width()});
+  const std::int64_t bottom = std::min<std::int64_t>({box.bottom, clip.bottom, surface.Height()});
   if (left >= right || top >= bottom) return std::nullopt;
   return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
 }
@@ -45,7 +43,7 @@ std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned coverage) {
   return out;
 }
 
-void DrawGlyph(Surface& surface, const Glyph& glyph, long long penX, long long baseline, std::uint32_t pixel,
+void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int64_t baseline, const TextPaint& paint,
                std::span<const RECT> clip) {
   if (glyph.coverage.empty()) return;
   const Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
@@ -58,10 +56,10 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, long long penX, long long b
       std::uint32_t* row = surface.Row(y);
       for (LONG x = r->left; x < r->right; ++x) {
         const unsigned a = cov[x - box.left];
-        if (a == 255) {
-          row[x] = pixel;
-        } else if (a != 0) {
-          row[x] = Blend(row[x], pixel, a);
+        if (a == 255 || (paint.twoLevel && a >= 128)) {
+          row[x] = paint.ink;
+        } else if (a != 0 && !paint.twoLevel) {
+          row[x] = Blend(row[x], paint.ink, a);
         }
       }
     }
@@ -70,23 +68,19 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, long long penX, long long b
 
 }  // namespace
 
-int PaintText(Surface& surface, RealizedFont& font, int x, int y, std::wstring_view text, const TextPaint& paint,
-              std::span<const RECT> clip, std::span<const std::size_t> underlined) {
+int PaintText(Surface& surface, RealizedFont& font, std::int64_t x, std::int64_t y, std::wstring_view text,
+              const TextPaint& paint, std::span<const RECT> clip, std::span<const std::size_t> underlined) {
   const TEXTMETRICW& tm = font.Metrics();
   const int width = font.Width(text);
-  const long long baseline = static_cast<long long>(y) + tm.tmAscent;
-  if (paint.background) {
-    Fill(surface, {x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + tm.tmHeight},
-         PixelFromColor(*paint.background), clip);
-  }
-  const std::uint32_t pixel = PixelFromColor(paint.color);
-  const auto stroke = [&](long long from, long long to, Stroke s) {
-    Fill(surface, {from, baseline + s.offset, to, baseline + s.offset + s.thickness}, pixel, clip);
+  const std::int64_t baseline = y + tm.tmAscent;
+  if (paint.background) Fill(surface, {x, y, x + width, y + tm.tmHeight}, *paint.background, clip);
+  const auto stroke = [&](std::int64_t from, std::int64_t to, Stroke s) {
+    Fill(surface, {from, baseline + s.offset, to, baseline + s.offset + s.thickness}, paint.ink, clip);
   };
-  long long pen = x;
+  std::int64_t pen = x;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& glyph = font.GlyphFor(static_cast<char32_t>(text[i]));
-    DrawGlyph(surface, glyph, pen, baseline, pixel, clip);
+    DrawGlyph(surface, glyph, pen, baseline, paint, clip);
     if (std::find(underlined.begin(), underlined.end(), i) != underlined.end()) {
       stroke(pen, pen + glyph.advance, font.Underline());
     }
