@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -63,7 +64,7 @@ class GlyphPaint : public ::testing::Test {
 TEST_F(GlyphPaint, GlyphsLandInTheirCellInTheTextColour) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};
-  const int width = PaintText(s, *font_, 10, 5, L"H7", {kInkPixel, std::nullopt}, {&all, 1});
+  const auto width = PaintText(s, *font_, {10, 5, L"H7"}, {kInkPixel, std::nullopt}, {&all, 1});
   EXPECT_EQ(width, font_->Width(L"H7"));
   const RECT box = Changed(s);
   const TEXTMETRICW& tm = font_->Metrics();
@@ -89,7 +90,7 @@ TEST_F(GlyphPaint, TwoLevelTargetsGetInkOrNothing) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};
   TextPaint paint{kInkPixel, std::nullopt, true};
-  PaintText(s, *font_, 3, 3, L"Wg", paint, {&all, 1});
+  PaintText(s, *font_, {3, 3, L"Wg"}, paint, {&all, 1});
   int ink = 0;
   for (const std::uint32_t p : s.Pixels()) {
     ASSERT_TRUE(p == kPaper || p == kInkPixel) << std::hex << p;
@@ -101,12 +102,12 @@ TEST_F(GlyphPaint, TwoLevelTargetsGetInkOrNothing) {
 TEST_F(GlyphPaint, NothingOutsideTheClipChanges) {
   Surface whole = Paper();
   const RECT all{0, 0, whole.Width(), whole.Height()};
-  PaintText(whole, *font_, 4, 4, L"WWW", {kInkPixel, kBackPixel}, {&all, 1});
+  PaintText(whole, *font_, {4, 4, L"WWW"}, {kInkPixel, kBackPixel}, {&all, 1});
 
   // Two bands with a gap between them and beside them.
   const RECT bands[] = {{10, 0, 30, 20}, {40, 15, 60, 60}};
   Surface clipped = Paper();
-  PaintText(clipped, *font_, 4, 4, L"WWW", {kInkPixel, kBackPixel}, bands);
+  PaintText(clipped, *font_, {4, 4, L"WWW"}, {kInkPixel, kBackPixel}, bands);
   for (int y = 0; y < clipped.Height(); ++y) {
     for (int x = 0; x < clipped.Width(); ++x) {
       const POINT pt{x, y};
@@ -119,7 +120,7 @@ TEST_F(GlyphPaint, NothingOutsideTheClipChanges) {
 TEST_F(GlyphPaint, OpaqueModeFillsExactlyTheTextCells) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};
-  const int width = PaintText(s, *font_, 7, 3, L"1 2", {kInkPixel, kBackPixel}, {&all, 1});
+  const auto width = PaintText(s, *font_, {7, 3, L"1 2"}, {kInkPixel, kBackPixel}, {&all, 1});
   const RECT box = Changed(s);
   EXPECT_EQ(box.left, 7);
   EXPECT_EQ(box.top, 3);
@@ -136,9 +137,9 @@ TEST_F(GlyphPaint, TextPartlyOffTheSurfaceIsCutAtItsEdges) {
   // small surface must hold at each of its pixels.
   for (const POINT at : {POINT{-15, -20}, POINT{100, 45}, POINT{-8, 40}}) {
     Surface small = Paper();
-    PaintText(small, *font_, at.x, at.y, L"Wg", {kInkPixel, kBackPixel}, {&huge, 1});
+    PaintText(small, *font_, {at.x, at.y, L"Wg"}, {kInkPixel, kBackPixel}, {&huge, 1});
     Surface large = Paper(small.Width() + 200, small.Height() + 200);
-    PaintText(large, *font_, at.x + 100, at.y + 100, L"Wg", {kInkPixel, kBackPixel}, {&huge, 1});
+    PaintText(large, *font_, {at.x + 100, at.y + 100, L"Wg"}, {kInkPixel, kBackPixel}, {&huge, 1});
     EXPECT_NE(Changed(small).right, 0) << at.x << "," << at.y;
     for (int y = 0; y < small.Height(); ++y) {
       for (int x = 0; x < small.Width(); ++x) {
@@ -150,18 +151,29 @@ TEST_F(GlyphPaint, TextPartlyOffTheSurfaceIsCutAtItsEdges) {
   const RECT widest{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
   for (const POINT at : {POINT{INT_MIN, 5}, POINT{INT_MAX - 5, INT_MAX - 5}, POINT{5, INT_MIN}}) {
     Surface s = Paper();
-    PaintText(s, *font_, at.x, at.y, L"Wg", {kInkPixel, kBackPixel}, {&widest, 1});
+    PaintText(s, *font_, {at.x, at.y, L"Wg"}, {kInkPixel, kBackPixel}, {&widest, 1});
     EXPECT_EQ(Changed(s).right, 0) << at.x << "," << at.y;
   }
+}
+
+TEST_F(GlyphPaint, GivenAdvancesPlaceTheCharacters) {
+  const RECT all{0, 0, 120, 60};
+  Surface apart = Paper();
+  const INT advances[] = {40};  // the second has none given: 0
+  EXPECT_EQ(PaintText(apart, *font_, {5, 5, L"17", {}, advances}, {kInkPixel, std::nullopt}, {&all, 1}), 40);
+  Surface expected = Paper();
+  PaintText(expected, *font_, {5, 5, L"1"}, {kInkPixel, std::nullopt}, {&all, 1});
+  PaintText(expected, *font_, {45, 5, L"7"}, {kInkPixel, std::nullopt}, {&all, 1});
+  EXPECT_TRUE(std::equal(apart.Pixels().begin(), apart.Pixels().end(), expected.Pixels().begin()));
 }
 
 TEST_F(GlyphPaint, PrefixedCharacterIsUnderlinedBelowTheBaseline) {
   Surface plain = Paper();
   Surface marked = Paper();
   const RECT all{0, 0, plain.Width(), plain.Height()};
-  PaintText(plain, *font_, 0, 0, L"ab", {kInkPixel, std::nullopt}, {&all, 1});
+  PaintText(plain, *font_, {0, 0, L"ab"}, {kInkPixel, std::nullopt}, {&all, 1});
   const std::size_t second[] = {1};
-  PaintText(marked, *font_, 0, 0, L"ab", {kInkPixel, std::nullopt}, {&all, 1}, second);
+  PaintText(marked, *font_, {0, 0, L"ab", second}, {kInkPixel, std::nullopt}, {&all, 1});
   const int aWidth = font_->Width(L"a");
   const int bWidth = font_->Width(L"b");
   const int baseline = font_->Metrics().tmAscent;

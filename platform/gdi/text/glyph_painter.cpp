@@ -68,26 +68,36 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
 
 }  // namespace
 
-int PaintText(Surface& surface, RealizedFont& font, std::int64_t x, std::int64_t y, std::wstring_view text,
-              const TextPaint& paint, std::span<const RECT> clip, std::span<const std::size_t> underlined) {
+std::int64_t PaintText(Surface& surface, RealizedFont& font, const GlyphRun& run, const TextPaint& paint,
+                       std::span<const RECT> clip) {
   const TEXTMETRICW& tm = font.Metrics();
-  const int width = font.Width(text);
-  const std::int64_t baseline = y + tm.tmAscent;
-  if (paint.background) Fill(surface, {x, y, x + width, y + tm.tmHeight}, *paint.background, clip);
-  const auto stroke = [&](std::int64_t from, std::int64_t to, Stroke s) {
-    Fill(surface, {from, baseline + s.offset, to, baseline + s.offset + s.thickness}, paint.ink, clip);
+  const auto advance = [&](std::size_t i) -> std::int64_t {
+    if (run.advances.empty()) return font.GlyphFor(static_cast<char32_t>(run.text[i])).advance;
+    return i < run.advances.size() ? run.advances[i] : 0;
   };
-  std::int64_t pen = x;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph& glyph = font.GlyphFor(static_cast<char32_t>(text[i]));
-    DrawGlyph(surface, glyph, pen, baseline, paint, clip);
-    if (std::find(underlined.begin(), underlined.end(), i) != underlined.end()) {
-      stroke(pen, pen + glyph.advance, font.Underline());
-    }
-    pen += glyph.advance;
+  std::int64_t width = 0;
+  for (std::size_t i = 0; i < run.text.size(); ++i) width += advance(i);
+  const std::int64_t baseline = run.y + tm.tmAscent;
+  if (paint.background) {
+    // Cells may run leftwards with negative advances; fill what they span.
+    Fill(surface, {std::min(run.x, run.x + width), run.y, std::max(run.x, run.x + width), run.y + tm.tmHeight},
+         *paint.background, clip);
   }
-  if (tm.tmUnderlined) stroke(x, pen, font.Underline());
-  if (tm.tmStruckOut) stroke(x, pen, font.StrikeOut());
+  const auto stroke = [&](std::int64_t from, std::int64_t to, Stroke s) {
+    Fill(surface, {std::min(from, to), baseline + s.offset, std::max(from, to), baseline + s.offset + s.thickness},
+         paint.ink, clip);
+  };
+  std::int64_t pen = run.x;
+  for (std::size_t i = 0; i < run.text.size(); ++i) {
+    DrawGlyph(surface, font.GlyphFor(static_cast<char32_t>(run.text[i])), pen, baseline, paint, clip);
+    const std::int64_t step = advance(i);
+    if (std::find(run.underlined.begin(), run.underlined.end(), i) != run.underlined.end()) {
+      stroke(pen, pen + step, font.Underline());
+    }
+    pen += step;
+  }
+  if (tm.tmUnderlined) stroke(run.x, pen, font.Underline());
+  if (tm.tmStruckOut) stroke(run.x, pen, font.StrikeOut());
   return width;
 }
 

@@ -24,14 +24,25 @@ struct TextPaint {
   bool twoLevel = false;
 };
 
-// Draws `text` with the top-left corner of its first cell at (x, y), surface
-// pixels. Glyph coverage blends the ink over the pixels. Only pixels
-// inside one of `clip` and inside the surface change; the rectangles must not
-// overlap (as the bands of a region do not). The characters whose indices are
-// in `underlined` get an underline of their own (prefix marks); the font's
-// own underline and strike-out run the whole width. Returns the width drawn.
-int PaintText(Surface& surface, RealizedFont& font, std::int64_t x, std::int64_t y, std::wstring_view text,
-              const TextPaint& paint,
-              std::span<const RECT> clip, std::span<const std::size_t> underlined = {});
+// What to draw and where: the top-left corner of the first cell at (x, y),
+// surface pixels.
+struct GlyphRun {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  std::wstring_view text{};
+  // Indices into `text` of characters that get an underline of their own
+  // (prefix marks).
+  std::span<const std::size_t> underlined{};
+  // When not empty, the pen moves by these (one per character) instead of
+  // the glyphs' own advances; missing entries count as 0.
+  std::span<const INT> advances{};
+};
+
+// Glyph coverage blends the ink over the pixels. Only pixels inside one of
+// `clip` and inside the surface change; the rectangles must not overlap (as
+// the bands of a region do not). The font's own underline and strike-out run
+// the whole width. Returns the width drawn.
+std::int64_t PaintText(Surface& surface, RealizedFont& font, const GlyphRun& run, const TextPaint& paint,
+                       std::span<const RECT> clip);
 
 }  // namespace plat::text
