@@ -5,7 +5,7 @@ SPINORA_PACKAGES=(
   # build
   cmake ninja-build g++ pkg-config clang llvm libclang-rt-14-dev
   # libraries
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the program's faces are mapped to
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra

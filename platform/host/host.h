@@ -83,6 +83,8 @@ class Host {
   virtual void SetSystemCursor(SystemCursor cursor) = 0;
   virtual void SetImageCursor(const Surface& image, POINT hotSpot) = 0;
 
+  // The size of the (primary) screen in pixels.
+  virtual SIZE ScreenSize() const = 0;
   // The desktop area not taken by panels, in screen coordinates.
   virtual RECT WorkArea() const = 0;
 

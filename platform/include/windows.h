@@ -3,3 +3,8 @@
 
 #include "win/types.h"
 #include "win/rect.h"
+#include "win/window_styles.h"
+#include "win/resources.h"
+#include "win/gdi.h"
+#include "win/icons.h"
+#include "win/virtual_keys.h"

@@ -59,7 +59,9 @@ std::optional<Bytes> FindResourceData(HINSTANCE module, const NameOrOrdinal& typ
 // A decoded image: top-down pixels 0xAARRGGBB, the bits per pixel of its
 // source, whether the source carried alpha (32 bpp with any non-zero alpha, or
 // PNG), and for icons the AND mask (one byte per pixel, 1 = transparent; empty
-// when the source has none).
+// when the source has none). The alpha byte is the source's for 32 bpp (0
+// when it has none), straight alpha for PNG (255 where the stream has no
+// transparency), and 0 for the other depths, as in a DIB section.
 struct Image {
   int width = 0;
   int height = 0;

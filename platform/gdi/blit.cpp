@@ -1,0 +1,111 @@
+// Block transfers between DCs and single pixels.
+#include <vector>
+
+#include "raster.h"
+#include "state.h"
+
+using namespace plat::gdi;
+
+namespace {
+
+// Converts source pixels into the destination's kind: monochrome 1 bits
+// become the destination's background colour and 0 bits its text colour;
+// colour pixels equal to the source's background colour become 1 bits, all
+// others 0 bits.
+struct SourceConversion {
+  enum { None, MonoToColor, ColorToMono } kind = None;
+  std::uint32_t one = 0, zero = 0, key = 0;
+
+  void Run(const std::uint32_t* in, std::uint32_t* out, int n) const {
+    if (kind == MonoToColor) {
+      for (int i = 0; i < n; ++i) out[i] = in[i] & kWhitePixel ? one : zero;
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = (in[i] & kWhitePixel) == key ? kWhitePixel : 0;
+    }
+  }
+};
+
+}  // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop) {
+  const std::uint8_t code = RopIndex(rop);
+  if (!RopUsesSource(code)) return PatBlt(hdc, x, y, width, height, rop);
+  Dc* dc = FindDc(hdc);
+  Dc* src = FindDc(source);
+  if (!dc || !src) return FALSE;
+  const std::optional<Target> t = TargetOf(*dc);
+  const std::optional<Target> from = TargetOf(*src);
+  // The display's pixels are not ours to read.
+  if (!from) return FALSE;
+  if (!t || width <= 0 || height <= 0) return TRUE;
+
+  const std::optional<std::uint32_t> pattern = PatternFor(code, *dc, *t);
+  if (!pattern) return TRUE;
+
+  // Destination pixels whose source lies outside the source surface are
+  // left alone.
+  Box box = t->ToSurface(BoxOf(x, y, width, height));
+  const std::int64_t shiftX = std::int64_t{xSource} + from->dx - box.left;
+  const std::int64_t shiftY = std::int64_t{ySource} + from->dy - box.top;
+  const plat::Surface& pixels = *from->surface;
+  box = {std::max(box.left, -shiftX), std::max(box.top, -shiftY), std::min(box.right, pixels.Width() - shiftX),
+         std::min(box.bottom, pixels.Height() - shiftY)};
+  if (box.Empty()) return TRUE;
+
+  // Blits within one surface read a copy, so overlapping areas come out as
+  // if the source had been read whole first.
+  const bool sameSurface = from->surface == t->surface;
+  std::vector<std::uint32_t> copy;
+  const std::int64_t copyWidth = box.right - box.left;
+  if (sameSurface) {
+    copy.reserve(static_cast<std::size_t>(copyWidth * (box.bottom - box.top)));
+    for (std::int64_t row = box.top; row < box.bottom; ++row) {
+      const std::uint32_t* in = pixels.Row(static_cast<int>(row + shiftY)) + (box.left + shiftX);
+      copy.insert(copy.end(), in, in + copyWidth);
+    }
+  }
+  const auto sourceRun = [&](int row, int x0) -> const std::uint32_t* {
+    if (sameSurface) return copy.data() + (row - box.top) * copyWidth + (x0 - box.left);
+    return pixels.Row(static_cast<int>(row + shiftY)) + (x0 + shiftX);
+  };
+
+  SourceConversion conversion;
+  if (from->mono && !t->mono) {
+    conversion = {SourceConversion::MonoToColor, plat::PixelFromColor(dc->bkColor), plat::PixelFromColor(dc->textColor)};
+  } else if (!from->mono && t->mono) {
+    conversion = {SourceConversion::ColorToMono, 0, 0, plat::PixelFromColor(src->bkColor)};
+  }
+  std::vector<std::uint32_t> converted;
+  ForEachRun(*t, box, [&](std::uint32_t* row, int y0, int x0, int x1) {
+    const std::uint32_t* in = sourceRun(y0, x0);
+    if (conversion.kind != SourceConversion::None) {
+      converted.resize(static_cast<std::size_t>(x1 - x0));
+      conversion.Run(in, converted.data(), x1 - x0);
+      in = converted.data();
+    }
+    ApplyRop(code, *pattern, in, row + x0, x1 - x0, t->mono);
+  });
+  return TRUE;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return CLR_INVALID;
+  const std::optional<Target> t = TargetOf(*dc);
+  if (!t) return CLR_INVALID;
+  const std::int64_t sx = x + t->dx, sy = y + t->dy;
+  if (!t->Visible(sx, sy)) return CLR_INVALID;
+  return plat::ColorFromPixel(t->surface->Row(static_cast<int>(sy))[sx]);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return CLR_INVALID;
+  const std::optional<Target> t = TargetOf(*dc);
+  if (!t) return CLR_INVALID;
+  const std::int64_t sx = x + t->dx, sy = y + t->dy;
+  if (!t->Visible(sx, sy)) return CLR_INVALID;
+  const std::uint32_t pixel = SolidPixel(t->mono, color);
+  t->surface->Row(static_cast<int>(sy))[sx] = pixel;
+  return plat::ColorFromPixel(pixel);
+}

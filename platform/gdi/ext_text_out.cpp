@@ -1,0 +1,20 @@
+// ExtTextOutW: the opaque rectangle. The glyphs are the text half's.
+#include "raster.h"
+#include "state.h"
+
+using namespace plat::gdi;
+
+BOOL ExtTextOutW(HDC hdc, int, int, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
+  Dc* dc = FindDc(hdc);
+  if (!dc || (count > 0 && !text)) return FALSE;
+  if ((options & ETO_OPAQUE) && rect) {
+    if (const std::optional<Target> t = TargetOf(*dc)) {
+      // The rectangle may come with its edges swapped; it is filled either way.
+      const Box box{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                    std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+      FillBox(*t, t->ToSurface(box), SolidPixel(t->mono, dc->bkColor));
+    }
+  }
+  // Text is drawn by the glyph renderer, which this build does not have yet.
+  return count == 0;
+}

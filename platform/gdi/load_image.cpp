@@ -1,0 +1,135 @@
+// Images from the resource modules: bitmaps and icons, and the system's own
+// icons and cursors for a null instance.
+#include <cwctype>
+
+#include "icon_draw.h"
+#include "res/resource_module.h"
+#include "state.h"
+#include "system_images.h"
+
+using namespace plat::gdi;
+namespace res = plat::res;
+
+namespace {
+
+constexpr WORD kTypeBitmap = 2;
+constexpr WORD kTypeIcon = 3;
+constexpr WORD kTypeGroupIcon = 14;
+
+// Device-dependent bitmaps and icon images without alpha keep alpha 0, so
+// that only images that carry alpha are drawn blended.
+std::optional<plat::Surface> PixelsOf(const res::Image& image) {
+  std::optional<plat::Surface> out = plat::Surface::Create(image.width, image.height);
+  if (!out || image.pixels.size() != out->Pixels().size()) return std::nullopt;
+  const std::uint32_t keep = image.hasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+  std::transform(image.pixels.begin(), image.pixels.end(), out->Pixels().begin(),
+                 [keep](std::uint32_t p) { return p & keep; });
+  return out;
+}
+
+// The AND mask of an icon image; an image without one is transparent where
+// its alpha is 0 (alpha images) or nowhere.
+std::optional<plat::Surface> MaskOf(const res::Image& image) {
+  std::optional<plat::Surface> out = plat::Surface::Create(image.width, image.height);
+  if (!out) return out;
+  const std::size_t count = out->Pixels().size();
+  if (image.pixels.size() != count || (!image.mask.empty() && image.mask.size() != count)) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool clear = image.mask.empty() ? image.hasAlpha && (image.pixels[i] >> 24) == 0 : image.mask[i] != 0;
+    out->Pixels()[i] = clear ? kWhitePixel : 0;
+  }
+  return out;
+}
+
+std::optional<plat::Surface> Sized(std::optional<plat::Surface> image, int cx, int cy) {
+  if (!image || ((cx == 0 || cx == image->Width()) && (cy == 0 || cy == image->Height()))) return image;
+  return Resample(*image, cx ? cx : image->Width(), cy ? cy : image->Height());
+}
+
+// cx, cy 0: the size of the entry that the group offers for the image's own size.
+HICON LoadIconResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
+  const std::optional<res::Bytes> group = res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeGroupIcon), name);
+  if (!group) return nullptr;
+  const auto entries = res::ParseIconGroup(*group);
+  if (!entries || entries->empty()) return nullptr;
+  const res::IconGroupEntry& entry = (*entries)[res::ChooseIconEntry(*entries, cx, cy)];
+  const std::optional<res::Bytes> data =
+      res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeIcon), res::NameOrOrdinal::Ordinal(entry.id));
+  if (!data) return nullptr;
+  const std::optional<res::Image> image = res::DecodeIconImage(*data);
+  if (!image) return nullptr;
+  std::optional<plat::Surface> color = Sized(PixelsOf(*image), cx, cy);
+  std::optional<plat::Surface> mask = Sized(MaskOf(*image), cx, cy);
+  if (!color || !mask) return nullptr;
+  return NewIcon(ColorIcon(std::move(*color), std::move(*mask), true, {}));
+}
+
+HBITMAP LoadBitmapResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
+  const std::optional<res::Bytes> data = res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeBitmap), name);
+  if (!data) return nullptr;
+  const std::optional<res::Image> image = res::DecodeDib(*data);
+  if (!image) return nullptr;
+  std::optional<plat::Surface> pixels = Sized(PixelsOf(*image), cx, cy);
+  if (!pixels) return nullptr;
+  const bool mono = image->bitsPerPixel == 1;
+  if (mono) {
+    for (std::uint32_t& p : pixels->Pixels()) p = MonoPixel(plat::ColorFromPixel(p));
+  }
+  return NewBitmap(std::move(*pixels), mono);
+}
+
+SharedImageKey KeyOf(HINSTANCE module, const res::NameOrOrdinal& name, UINT type, int cx, int cy) {
+  SharedImageKey key{module, name.isOrdinal, name.ordinal, name.name, type, cx, cy};
+  // Resource names match without regard to ASCII case.
+  for (wchar_t& c : key.name) {
+    if (c < 0x80) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  }
+  return key;
+}
+
+}  // namespace
+
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+  // Images come from the program's resources only, never from files.
+  if (!name || cx < 0 || cy < 0 || (flags & LR_LOADFROMFILE)) return nullptr;
+  const res::NameOrOrdinal resource = res::NameOrOrdinal::FromApi(name);
+  if (type == IMAGE_BITMAP) {
+    return instance ? LoadBitmapResource(instance, resource, cx, cy) : nullptr;
+  }
+  if (type != IMAGE_ICON && type != IMAGE_CURSOR) return nullptr;
+  const bool shared = flags & LR_SHARED;
+  if (!instance) {
+    // The system's icons and cursors come at their own size, shared or as a copy.
+    if (!resource.isOrdinal) return nullptr;
+    const HICON system = type == IMAGE_ICON ? SystemIcon(resource.ordinal) : SystemCursor(resource.ordinal);
+    return shared || !system ? system : CopyIcon(system);
+  }
+  // Cursors are the system's only.
+  if (type == IMAGE_CURSOR) return nullptr;
+  if (flags & LR_DEFAULTSIZE) {
+    if (cx == 0) cx = GetSystemMetrics(SM_CXICON);
+    if (cy == 0) cy = GetSystemMetrics(SM_CYICON);
+  }
+  if (!shared) return LoadIconResource(instance, resource, cx, cy);
+  std::map<SharedImageKey, HICON>& cache = Layer().sharedImages;
+  const SharedImageKey key = KeyOf(instance, resource, type, cx, cy);
+  if (const auto found = cache.find(key); found != cache.end() && FindIcon(found->second)) return found->second;
+  const HICON icon = LoadIconResource(instance, resource, cx, cy);
+  if (Icon* made = FindIcon(icon)) {
+    made->shared = true;
+    cache[key] = icon;
+  }
+  return icon;
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, 0));
+}
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+  return static_cast<HCURSOR>(LoadImageW(instance, name, IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+}

@@ -1,0 +1,46 @@
+// Identifiers of the program's resources and of the table window's controls.
+#pragma once
+
+#define IDR_MAINFRAME 127
+#define IDD_TABLE_DIALOG 102
+#define IDB_BACKGROUND 130
+#define IDI_MARKER 143
+
+#define IDC_MESSAGE 1000
+#define IDC_NUMBER_0 1001
+#define IDC_NUMBER_1 1002
+#define IDC_NUMBER_2 1003
+#define IDC_NUMBER_3 1004
+#define IDC_NUMBER_4 1005
+#define IDC_NUMBER_5 1006
+#define IDC_NUMBER_6 1007
+#define IDC_NUMBER_7 1008
+#define IDC_NUMBER_8 1009
+#define IDC_NUMBER_9 1010
+#define IDC_NUMBER_10 1011
+#define IDC_NUMBER_11 1012
+#define IDC_NUMBER_12 1013
+#define IDC_NUMBER_13 1014
+#define IDC_NUMBER_14 1015
+#define IDC_NUMBER_15 1016
+#define IDC_NUMBER_16 1017
+#define IDC_NUMBER_17 1018
+#define IDC_NUMBER_18 1019
+#define IDC_NUMBER_19 1020
+#define IDC_NUMBER_20 1021
+#define IDC_NUMBER_21 1022
+#define IDC_NUMBER_22 1023
+#define IDC_NUMBER_23 1024
+#define IDC_NUMBER_24 1025
+#define IDC_NUMBER_25 1026
+#define IDC_NUMBER_26 1027
+#define IDC_NUMBER_27 1028
+#define IDC_NUMBER_28 1029
+#define IDC_NUMBER_29 1030
+#define IDC_NUMBER_30 1031
+#define IDC_NUMBER_31 1032
+#define IDC_NUMBER_32 1033
+#define IDC_NUMBER_33 1034
+#define IDC_NUMBER_34 1035
+#define IDC_NUMBER_35 1036
+#define IDC_NUMBER_36 1037

@@ -1,0 +1,10 @@
+// A dialog template, classic or extended.
+#include <cstddef>
+#include <cstdint>
+
+#include "res/resource_module.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  plat::res::ParseDialogTemplate(plat::res::Bytes(data, size));
+  return 0;
+}
