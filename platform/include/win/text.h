@@ -1,4 +1,4 @@
-// Text output: DrawText formats and the metrics of a realised font.
+// Text output and measurement through a DC's selected font.
 #pragma once
 
 #ifndef RC_INVOKED
@@ -49,5 +49,17 @@ struct TEXTMETRICW {
 using PTEXTMETRICW = TEXTMETRICW*;
 using LPTEXTMETRICW = TEXTMETRICW*;
 using TEXTMETRIC = TEXTMETRICW;
+
+// Returns the height of the text (with DT_SINGLELINE and DT_VCENTER or
+// DT_BOTTOM, from the top of `rect` to the bottom of the line); 0 on failure.
+// A count of -1 means a NUL-terminated text.
+int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format);
+#define DrawText DrawTextW
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
+#define TextOut TextOutW
+BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW metrics);
+#define GetTextMetrics GetTextMetricsW
+BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
+#define GetTextExtentPoint32 GetTextExtentPoint32W
 
 #endif  // RC_INVOKED
