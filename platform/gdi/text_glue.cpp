@@ -16,7 +16,6 @@ text::FontSpec SpecOf(const LOGFONTW& log) {
   spec.italic = log.lfItalic != 0;
   spec.underline = log.lfUnderline != 0;
   spec.strikeOut = log.lfStrikeOut != 0;
-  spec.charSet = log.lfCharSet;
   spec.pitchAndFamily = log.lfPitchAndFamily;
   // The name need not be terminated within its array.
   const auto end = std::find(std::begin(log.lfFaceName), std::end(log.lfFaceName), L'\0');

@@ -23,8 +23,6 @@ class FontCache {
   // pointer stays valid as long as the cache.
   RealizedFont* Get(const FontSpec& spec);
 
-  const FontMatcher& Matcher() const { return *matcher_; }
-
  private:
   struct LibraryDeleter {
     void operator()(FT_LibraryRec_* library) const;

@@ -15,7 +15,6 @@ struct FontSpec {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  std::uint8_t charSet = 0;
   std::uint8_t pitchAndFamily = 0;
   std::wstring face;
 
@@ -29,7 +28,6 @@ struct FontSpecHash {
     mix(static_cast<std::size_t>(spec.height));
     mix(static_cast<std::size_t>(spec.weight));
     mix((spec.italic ? 1u : 0u) | (spec.underline ? 2u : 0u) | (spec.strikeOut ? 4u : 0u));
-    mix(spec.charSet);
     mix(spec.pitchAndFamily);
     return h;
   }

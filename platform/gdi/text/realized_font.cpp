@@ -44,11 +44,12 @@ int CellHeight(const VerticalUnits& v, int ppem, long unitsPerEm) {
   return static_cast<int>(Scale(v.ascent, ppem, unitsPerEm) + Scale(v.descent, ppem, unitsPerEm));
 }
 
-// The largest em size whose cell does not exceed `cell` pixels (at least 1).
-int EmForCellHeight(const VerticalUnits& v, int cell, long unitsPerEm) {
+// The largest em size up to `maxEm` whose cell does not exceed `cell` pixels
+// (at least 1).
+int EmForCellHeight(const VerticalUnits& v, int cell, long unitsPerEm, int maxEm) {
   const long units = std::max<long>(v.ascent + v.descent, 1);
-  int ppem = std::max(1, static_cast<int>(static_cast<long long>(cell) * unitsPerEm / units));
-  while (CellHeight(v, ppem + 1, unitsPerEm) <= cell) ++ppem;
+  int ppem = static_cast<int>(std::clamp<long long>(static_cast<long long>(cell) * unitsPerEm / units, 1, maxEm));
+  while (ppem < maxEm && CellHeight(v, ppem + 1, unitsPerEm) <= cell) ++ppem;
   while (ppem > 1 && CellHeight(v, ppem, unitsPerEm) > cell) --ppem;
   return ppem;
 }
@@ -96,8 +97,9 @@ bool RealizedFont::ComputeMetrics() {
   const int height = std::clamp(spec_.height, -kMaxPixelHeight, kMaxPixelHeight);
   if (height < 0) {
     emHeight_ = -height;
+
   } else {
-    emHeight_ = EmForCellHeight(vertical, height == 0 ? kDefaultCellHeight : height, upem);
+    emHeight_ = EmForCellHeight(vertical, height == 0 ? kDefaultCellHeight : height, upem, kMaxPixelHeight);
   }
   const int ppem = emHeight_;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return false;

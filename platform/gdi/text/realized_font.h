@@ -37,7 +37,8 @@ struct Stroke {
 class RealizedFont {
  public:
   // Cell heights and em heights are limited to this many pixels, so that an
-  // absurd request cannot make glyph bitmaps of gigabytes.
+  // absurd request (or a face with absurd metrics) cannot make glyph bitmaps
+  // of gigabytes.
   static constexpr int kMaxPixelHeight = 2048;
   // Cell height of a request with height 0.
   static constexpr int kDefaultCellHeight = 16;
@@ -49,7 +50,6 @@ class RealizedFont {
 
   const TEXTMETRICW& Metrics() const { return metrics_; }
   const FaceFile& File() const { return file_; }
-  const FontSpec& Spec() const { return spec_; }
   int EmHeight() const { return emHeight_; }
   Stroke Underline() const { return underline_; }
   Stroke StrikeOut() const { return strikeOut_; }
