@@ -9,19 +9,18 @@ namespace plat::gdi {
 
 namespace {
 
-text::FontSpec SpecOf(const LOGFONTW& log) {
-  text::FontSpec spec;
-  spec.height = log.lfHeight;
-  spec.weight = log.lfWeight;
-  spec.italic = log.lfItalic != 0;
-  spec.underline = log.lfUnderline != 0;
-  spec.strikeOut = log.lfStrikeOut != 0;
-  spec.charSet = log.lfCharSet;
-  spec.pitchAndFamily = log.lfPitchAndFamily;
+text::FontRequest RequestOf(const LOGFONTW& log) {
+  text::FontRequest request;
+  request.height = log.lfHeight;
+  request.weight = log.lfWeight;
+  request.italic = log.lfItalic != 0;
+  request.underline = log.lfUnderline != 0;
+  request.strikeOut = log.lfStrikeOut != 0;
+  request.pitchAndFamily = log.lfPitchAndFamily;
   // The name need not be terminated within its array.
   const auto end = std::find(std::begin(log.lfFaceName), std::end(log.lfFaceName), L'\0');
-  spec.face.assign(std::begin(log.lfFaceName), end);
-  return spec;
+  request.face.assign(std::begin(log.lfFaceName), end);
+  return request;
 }
 
 }  // namespace
@@ -29,7 +28,7 @@ text::FontSpec SpecOf(const LOGFONTW& log) {
 text::RealizedFont* RealizeFont(const Font& font) {
   State& s = Layer();
   if (!s.fonts) s.fonts = text::FontCache::Create();
-  return s.fonts ? s.fonts->Get(SpecOf(font.log)) : nullptr;
+  return s.fonts ? s.fonts->Get(RequestOf(font.log)) : nullptr;
 }
 
 text::RealizedFont* RealizeDcFont(const Dc& dc) {

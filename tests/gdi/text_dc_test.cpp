@@ -231,7 +231,7 @@ TEST(DcText, WindowDcDrawsThroughItsOriginAndOnlyInsideItsClip) {
 TEST(DcText, ExtTextOutDrawsGlyphsAfterItsRectangle) {
   TextCanvas canvas(80, 40);
   SetBkColor(canvas.dc(), kBack);
-  const RECT box{0, 0, 20, 40};
+  const RECT box{20, 40, 0, 0};  // swapped edges are taken as the same rectangle
   ASSERT_TRUE(ExtTextOutW(canvas.dc(), 2, 2, ETO_OPAQUE | ETO_CLIPPED, &box, L"WW", 2, nullptr));
   const RECT inked = canvas.Inked();
   EXPECT_EQ(inked.left, 0);

@@ -8,7 +8,7 @@
 namespace {
 
 using plat::text::FontCache;
-using plat::text::FontSpec;
+using plat::text::FontRequest;
 using plat::text::RealizedFont;
 
 class Fonts : public ::testing::Test {
@@ -19,12 +19,12 @@ class Fonts : public ::testing::Test {
   void SetUp() override { ASSERT_NE(cache_, nullptr) << "fontconfig or FreeType could not be set up"; }
 
   static RealizedFont& Font(const wchar_t* face, int height, int weight = 0, std::uint8_t pitchAndFamily = 0) {
-    FontSpec spec;
-    spec.face = face;
-    spec.height = height;
-    spec.weight = weight;
-    spec.pitchAndFamily = pitchAndFamily;
-    RealizedFont* font = cache_->Get(spec);
+    FontRequest request;
+    request.face = face;
+    request.height = height;
+    request.weight = weight;
+    request.pitchAndFamily = pitchAndFamily;
+    RealizedFont* font = cache_->Get(request);
     EXPECT_NE(font, nullptr) << "no font for height " << height;
     return *font;
   }

@@ -13,7 +13,7 @@ namespace {
 
 using plat::Surface;
 using plat::text::FontCache;
-using plat::text::FontSpec;
+using plat::text::FontRequest;
 using plat::text::PaintText;
 using plat::text::RealizedFont;
 using plat::text::TextPaint;
@@ -31,10 +31,10 @@ class GlyphPaint : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(cache_, nullptr);
-    FontSpec spec;
-    spec.face = L"Times New Roman";
-    spec.height = 30;
-    font_ = cache_->Get(spec);
+    FontRequest request;
+    request.face = L"Times New Roman";
+    request.height = 30;
+    font_ = cache_->Get(request);
     ASSERT_NE(font_, nullptr);
   }
 

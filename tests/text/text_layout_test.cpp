@@ -55,8 +55,8 @@ TEST(TextLayout, BreaksAlignsAndMeasures) {
        {{20, 5, L"ab"}, {20, 25, L"cd"}}, {10, 5, 30, 45}, 40},
       {"an over-wide word keeps a line of its own", L"a abcdefgh b", {0, 0, 30, 50}, DT_WORDBREAK,
        {{0, 0, L"a"}, {0, 20, L"abcdefgh"}, {0, 40, L"b"}}, {0, 0, 80, 60}, 60},
-      {"an over-wide word centred overflows both sides, halves truncated", L"abcdefgh", {100, 0, 131, 24}, DT_WORDBREAK | DT_CENTER,
-       {{76, 0, L"abcdefgh"}}, {100, 0, 180, 20}, 20},
+      {"an over-wide word centred overflows both sides, halves truncated", L"abcdefgh", {100, 0, 131, 24},
+       DT_WORDBREAK | DT_CENTER, {{76, 0, L"abcdefgh"}}, {100, 0, 180, 20}, 20},
       {"CR, LF and CR-LF break lines without word breaking", L"a\r\nb\nc\rd", {0, 0, 100, 100}, DT_LEFT,
        {{0, 0, L"a"}, {0, 20, L"b"}, {0, 40, L"c"}, {0, 60, L"d"}}, {0, 0, 10, 80}, 80},
       {"an empty paragraph is an empty line", L"a\n\nb", {0, 0, 100, 100}, DT_WORDBREAK,
@@ -116,10 +116,10 @@ TEST(TextLayout, PrefixedCharactersAreFlaggedInTheirRun) {
 TEST(TextLayout, CaptionIsCentredInTheFaceWithTheFontsOwnMetrics) {
   auto cache = plat::text::FontCache::Create();
   ASSERT_NE(cache, nullptr);
-  plat::text::FontSpec spec;
-  spec.face = L"Times New Roman";
-  spec.height = 30;
-  plat::text::RealizedFont& font = *cache->Get(spec);
+  plat::text::FontRequest request;
+  request.face = L"Times New Roman";
+  request.height = 30;
+  plat::text::RealizedFont& font = *cache->Get(request);
   const TextMeasure measure{font.Metrics().tmHeight, font.Metrics().tmAveCharWidth,
                             [&font](std::wstring_view s) { return font.Width(s); }};
 
@@ -142,10 +142,10 @@ TEST(TextLayout, CaptionIsCentredInTheFaceWithTheFontsOwnMetrics) {
   }
 
   // The label messages stay on one line of the 480 x 39 label.
-  spec.face = L"Bernard MT Condensed";
-  spec.height = 35;
-  spec.weight = 700;
-  plat::text::RealizedFont& label = *cache->Get(spec);
+  request.face = L"Bernard MT Condensed";
+  request.height = 35;
+  request.weight = 700;
+  plat::text::RealizedFont& label = *cache->Get(request);
   const TextMeasure labelMeasure{label.Metrics().tmHeight, label.Metrics().tmAveCharWidth,
                                  [&label](std::wstring_view s) { return label.Width(s); }};
   for (const wchar_t* text : {L"Wählen Sie mindestens 4 Zahlen", L"Setze auf die Zahl 36"}) {

@@ -18,14 +18,14 @@ FontCache::FontCache(FT_LibraryRec_* library, std::unique_ptr<FontMatcher> match
 
 void FontCache::LibraryDeleter::operator()(FT_LibraryRec_* library) const { FT_Done_FreeType(library); }
 
-RealizedFont* FontCache::Get(const FontSpec& spec) {
-  if (auto it = fonts_.find(spec); it != fonts_.end()) return it->second.get();
-  const auto file = matcher_->Match(spec);
+RealizedFont* FontCache::Get(const FontRequest& request) {
+  if (auto it = fonts_.find(request); it != fonts_.end()) return it->second.get();
+  const auto file = matcher_->Match(request);
   if (!file) return nullptr;
-  std::unique_ptr<RealizedFont> font = RealizedFont::Create(library_.get(), *file, spec);
+  std::unique_ptr<RealizedFont> font = RealizedFont::Create(library_.get(), *file, request);
   if (!font) return nullptr;
   RealizedFont* result = font.get();
-  fonts_.emplace(spec, std::move(font));
+  fonts_.emplace(request, std::move(font));
   return result;
 }
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "font_matcher.h"
-#include "font_spec.h"
+#include "font_request.h"
 #include "realized_font.h"
 
 namespace plat::text {
@@ -19,11 +19,9 @@ class FontCache {
   FontCache(const FontCache&) = delete;
   FontCache& operator=(const FontCache&) = delete;
 
-  // The font for `spec`; null only when no installed face can be opened. The
+  // The font for `request`; null only when no installed face can be opened. The
   // pointer stays valid as long as the cache.
-  RealizedFont* Get(const FontSpec& spec);
-
-  const FontMatcher& Matcher() const { return *matcher_; }
+  RealizedFont* Get(const FontRequest& request);
 
  private:
   struct LibraryDeleter {
@@ -35,7 +33,7 @@ class FontCache {
   // Declared first so that every face is closed before the library.
   std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
   std::unique_ptr<FontMatcher> matcher_;
-  std::unordered_map<FontSpec, std::unique_ptr<RealizedFont>, FontSpecHash> fonts_;
+  std::unordered_map<FontRequest, std::unique_ptr<RealizedFont>, FontRequestHash> fonts_;
 };
 
 }  // namespace plat::text

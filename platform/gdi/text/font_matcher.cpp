@@ -55,19 +55,19 @@ std::unique_ptr<FontMatcher> FontMatcher::Create() {
   return std::unique_ptr<FontMatcher>(new FontMatcher(std::move(config)));
 }
 
-std::optional<FaceFile> FontMatcher::Match(const FontSpec& spec) const {
+std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   Pattern pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
-  if (!spec.face.empty()) {
-    const std::string face = Utf8FromWide(spec.face);
+  if (!request.face.empty()) {
+    const std::string face = Utf8FromWide(request.face);
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
   }
-  if (const char* generic = GenericFamily(spec.pitchAndFamily)) {
+  if (const char* generic = GenericFamily(request.pitchAndFamily)) {
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
   }
-  const int weight = spec.weight <= 0 ? 400 : std::min(spec.weight, 1000);
+  const int weight = request.weight <= 0 ? 400 : std::min(request.weight, 1000);
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   if (!FcConfigSubstitute(config_->fc, pattern.get(), FcMatchPattern)) return std::nullopt;
   FcDefaultSubstitute(pattern.get());

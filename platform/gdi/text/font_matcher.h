@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "font_spec.h"
+#include "font_request.h"
 
 namespace plat::text {
 
@@ -31,7 +31,7 @@ class FontMatcher {
   FontMatcher& operator=(const FontMatcher&) = delete;
 
   // The closest installed face; nullopt only when no font is installed.
-  std::optional<FaceFile> Match(const FontSpec& spec) const;
+  std::optional<FaceFile> Match(const FontRequest& request) const;
 
  private:
   struct Config;

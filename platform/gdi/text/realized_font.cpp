@@ -44,11 +44,12 @@ int CellHeight(const VerticalUnits& v, int ppem, long unitsPerEm) {
   return static_cast<int>(Scale(v.ascent, ppem, unitsPerEm) + Scale(v.descent, ppem, unitsPerEm));
 }
 
-// The largest em size whose cell does not exceed `cell` pixels (at least 1).
-int EmForCellHeight(const VerticalUnits& v, int cell, long unitsPerEm) {
+// The largest em size up to `maxEm` whose cell does not exceed `cell` pixels
+// (at least 1).
+int EmForCellHeight(const VerticalUnits& v, int cell, long unitsPerEm, int maxEm) {
   const long units = std::max<long>(v.ascent + v.descent, 1);
-  int ppem = std::max(1, static_cast<int>(static_cast<long long>(cell) * unitsPerEm / units));
-  while (CellHeight(v, ppem + 1, unitsPerEm) <= cell) ++ppem;
+  int ppem = static_cast<int>(std::clamp<long long>(static_cast<long long>(cell) * unitsPerEm / units, 1, maxEm));
+  while (ppem < maxEm && CellHeight(v, ppem + 1, unitsPerEm) <= cell) ++ppem;
   while (ppem > 1 && CellHeight(v, ppem, unitsPerEm) > cell) --ppem;
   return ppem;
 }
@@ -68,20 +69,20 @@ BYTE Family(FT_Face face, const TT_OS2* os2) {
 }  // namespace
 
 std::unique_ptr<RealizedFont> RealizedFont::Create(FT_LibraryRec_* library, const FaceFile& file,
-                                                   const FontSpec& spec) {
+                                                   const FontRequest& request) {
   FT_Face face = nullptr;
   if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return nullptr;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;
   }
-  std::unique_ptr<RealizedFont> font(new RealizedFont(face, file, spec));
+  std::unique_ptr<RealizedFont> font(new RealizedFont(face, file, request));
   if (!font->ComputeMetrics()) return nullptr;
   return font;
 }
 
-RealizedFont::RealizedFont(FT_FaceRec_* face, FaceFile file, FontSpec spec)
-    : face_(face), file_(std::move(file)), spec_(std::move(spec)) {}
+RealizedFont::RealizedFont(FT_FaceRec_* face, FaceFile file, FontRequest request)
+    : face_(face), file_(std::move(file)), request_(std::move(request)) {}
 
 void RealizedFont::FaceDeleter::operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
 
@@ -93,11 +94,12 @@ bool RealizedFont::ComputeMetrics() {
   const VerticalUnits vertical = FaceVertical(face);
 
   // Clamp before negating: the most negative int has no positive counterpart.
-  const int height = std::clamp(spec_.height, -kMaxPixelHeight, kMaxPixelHeight);
+  const int height = std::clamp(request_.height, -kMaxPixelHeight, kMaxPixelHeight);
   if (height < 0) {
     emHeight_ = -height;
+
   } else {
-    emHeight_ = EmForCellHeight(vertical, height == 0 ? kDefaultCellHeight : height, upem);
+    emHeight_ = EmForCellHeight(vertical, height == 0 ? kDefaultCellHeight : height, upem, kMaxPixelHeight);
   }
   const int ppem = emHeight_;
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) != 0) return false;
@@ -123,8 +125,8 @@ bool RealizedFont::ComputeMetrics() {
   tm.tmDefaultChar = os2 && os2->version >= 2 ? os2->usDefaultChar : 0;
   tm.tmBreakChar = os2 && os2->version >= 2 && os2->usBreakChar ? os2->usBreakChar : 0x20;
   tm.tmItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 1 : 0;
-  tm.tmUnderlined = spec_.underline ? 1 : 0;
-  tm.tmStruckOut = spec_.strikeOut ? 1 : 0;
+  tm.tmUnderlined = request_.underline ? 1 : 0;
+  tm.tmStruckOut = request_.strikeOut ? 1 : 0;
   tm.tmPitchAndFamily = static_cast<BYTE>((FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
                                           (FT_IS_SFNT(face) ? TMPF_TRUETYPE : 0) | Family(face, os2));
   // The faces the program is mapped to are Latin ones.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "font_matcher.h"
-#include "font_spec.h"
+#include "font_request.h"
 #include "win/text.h"
 
 struct FT_LibraryRec_;
@@ -37,19 +37,20 @@ struct Stroke {
 class RealizedFont {
  public:
   // Cell heights and em heights are limited to this many pixels, so that an
-  // absurd request cannot make glyph bitmaps of gigabytes.
+  // absurd request (or a face with absurd metrics) cannot make glyph bitmaps
+  // of gigabytes.
   static constexpr int kMaxPixelHeight = 2048;
   // Cell height of a request with height 0.
   static constexpr int kDefaultCellHeight = 16;
 
   // Null when the file cannot be opened as a scalable face.
-  static std::unique_ptr<RealizedFont> Create(FT_LibraryRec_* library, const FaceFile& file, const FontSpec& spec);
+  static std::unique_ptr<RealizedFont> Create(FT_LibraryRec_* library, const FaceFile& file,
+                                              const FontRequest& request);
   RealizedFont(const RealizedFont&) = delete;
   RealizedFont& operator=(const RealizedFont&) = delete;
 
   const TEXTMETRICW& Metrics() const { return metrics_; }
   const FaceFile& File() const { return file_; }
-  const FontSpec& Spec() const { return spec_; }
   int EmHeight() const { return emHeight_; }
   Stroke Underline() const { return underline_; }
   Stroke StrikeOut() const { return strikeOut_; }
@@ -66,13 +67,13 @@ class RealizedFont {
     void operator()(FT_FaceRec_* face) const;
   };
 
-  RealizedFont(FT_FaceRec_* face, FaceFile file, FontSpec spec);
+  RealizedFont(FT_FaceRec_* face, FaceFile file, FontRequest request);
   // Chooses the pixel size, sets it on the face and fills the metrics.
   bool ComputeMetrics();
 
   std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
   FaceFile file_;
-  FontSpec spec_;
+  FontRequest request_;
   int emHeight_ = 0;
   TEXTMETRICW metrics_{};
   Stroke underline_;

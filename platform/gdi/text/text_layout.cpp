@@ -117,6 +117,8 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const long long rectWidth = static_cast<long long>(rect.right) - rect.left;
 
+  const int wrapWidth = static_cast<int>(
+      std::clamp<long long>(rectWidth, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   std::vector<Span> spans;
   if (singleLine) {
     spans.push_back({0, cells.size()});
@@ -126,7 +128,7 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
       if (i < cells.size() && !IsBreak(cells[i].c)) continue;
       const Span paragraph{begin, i};
       if (format & DT_WORDBREAK) {
-        layouter.Wrap(paragraph, static_cast<int>(std::clamp<long long>(rectWidth, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())), spans);
+        layouter.Wrap(paragraph, wrapWidth, spans);
       } else {
         spans.push_back(paragraph);
       }

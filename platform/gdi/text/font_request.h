@@ -8,29 +8,27 @@
 
 namespace plat::text {
 
-struct FontSpec {
+struct FontRequest {
   // > 0: cell height (ascent + descent) in pixels; < 0: em height; 0: default.
   int height = 0;
   int weight = 0;  // 0 is the normal weight, 400
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  std::uint8_t charSet = 0;
   std::uint8_t pitchAndFamily = 0;
   std::wstring face;
 
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontRequest&) const = default;
 };
 
-struct FontSpecHash {
-  std::size_t operator()(const FontSpec& spec) const {
-    std::size_t h = std::hash<std::wstring>{}(spec.face);
+struct FontRequestHash {
+  std::size_t operator()(const FontRequest& request) const {
+    std::size_t h = std::hash<std::wstring>{}(request.face);
     const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    mix(static_cast<std::size_t>(spec.height));
-    mix(static_cast<std::size_t>(spec.weight));
-    mix((spec.italic ? 1u : 0u) | (spec.underline ? 2u : 0u) | (spec.strikeOut ? 4u : 0u));
-    mix(spec.charSet);
-    mix(spec.pitchAndFamily);
+    mix(static_cast<std::size_t>(request.height));
+    mix(static_cast<std::size_t>(request.weight));
+    mix((request.italic ? 1u : 0u) | (request.underline ? 2u : 0u) | (request.strikeOut ? 4u : 0u));
+    mix(request.pitchAndFamily);
     return h;
   }
 };
