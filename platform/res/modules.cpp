@@ -62,4 +62,17 @@ std::optional<Bytes> FindResourceData(HINSTANCE module, const NameOrOrdinal& typ
   return std::nullopt;
 }
 
+std::optional<Bytes> ResourceFrom(const void* data) {
+  std::optional<Bytes> found;
+  ModuleState().modules.ForEach([&](std::uintptr_t, const Module& m) {
+    for (const ResourceEntry& e : m.entries) {
+      // Compare as integers: the address may belong to no resource at all.
+      const auto begin = reinterpret_cast<std::uintptr_t>(e.data.data());
+      const auto at = reinterpret_cast<std::uintptr_t>(data);
+      if (!found && at >= begin && at < begin + e.data.size()) found = e.data.subspan(at - begin);
+    }
+  });
+  return found;
+}
+
 }  // namespace plat::res

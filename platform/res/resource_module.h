@@ -55,6 +55,9 @@ HINSTANCE MainModule();
 void SetMainModule(HINSTANCE module);
 // The data of a resource; nullopt when the module or the resource is unknown.
 std::optional<Bytes> FindResourceData(HINSTANCE module, const NameOrOrdinal& type, const NameOrOrdinal& name);
+// The rest of the resource that `data` points into (as LockResource handed it
+// out), from `data` to the resource's end; nullopt for any other address.
+std::optional<Bytes> ResourceFrom(const void* data);
 
 // A decoded image: top-down pixels 0xAARRGGBB, the bits per pixel of its
 // source, whether the source carried alpha (32 bpp with any non-zero alpha, or

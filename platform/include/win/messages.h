@@ -1,6 +1,16 @@
 // Window messages, notification codes and the structures they carry.
 #pragma once
 
+// Dialog box command ids; resource scripts use them too.
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define IDHELP 9
+
 #ifndef RC_INVOKED
 
 #include "win/types.h"
@@ -134,16 +144,6 @@
 // WM_SETICON / WM_GETICON.
 #define ICON_SMALL 0
 #define ICON_BIG 1
-
-// Dialog box command ids.
-#define IDOK 1
-#define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
-#define IDYES 6
-#define IDNO 7
-#define IDHELP 9
 
 // Button notifications and messages.
 #define BN_CLICKED 0

@@ -149,7 +149,6 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* wc);
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int size);
 DWORD GetClassLongW(HWND hwnd, int index);
 #define GCL_STYLE (-26)
-#define GCLP_HBRBACKGROUND (-10)
 
 // Windows.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
@@ -184,7 +183,6 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 HWND WindowFromPoint(POINT point);
 HWND ChildWindowFromPoint(HWND parent, POINT point);
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags);
-HWND GetDesktopWindow();
 BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
 
 // Messages.
@@ -212,8 +210,6 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
-BOOL SetForegroundWindow(HWND hwnd);
-HWND GetForegroundWindow();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -228,14 +224,10 @@ UINT GetDoubleClickTime();
 // Painting.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
-HDC GetDC(HWND hwnd);
-HDC GetWindowDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC hdc);
 HWND WindowFromDC(HDC hdc);
 BOOL SetSysColors(int count, const INT* elements, const COLORREF* colors);
 

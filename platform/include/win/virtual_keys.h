@@ -3,6 +3,9 @@
 // codes ('A'..'Z', '0'..'9') and have no names of their own.
 #pragma once
 
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_MBUTTON 0x04
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_CLEAR 0x0C

@@ -1,0 +1,96 @@
+#include "user/top_level.h"
+
+#include "gdi/window_system.h"
+#include "user/window_system.h"
+#include "win/rect.h"
+#include "win/window_styles.h"
+
+namespace plat::user {
+
+bool CreateTopLevelSurface(Window& w) {
+  auto surface = Surface::Create(w.Width(), w.Height());
+  if (!surface) return false;
+  w.top = std::make_unique<TopLevel>();
+  w.top->surface = std::make_shared<Surface>(std::move(*surface));
+  return true;
+}
+
+bool ResizeTopLevelSurface(Window& w, int width, int height) {
+  auto surface = Surface::Create(width, height);
+  if (!surface) return false;
+  // DCs still open on the old pixels keep them alive and draw there harmlessly.
+  w.top->surface = std::make_shared<Surface>(std::move(*surface));
+  w.top->dirty = {0, 0, width, height};
+  return true;
+}
+
+void ShowHostWindow(Window& w, host::ShowMode mode) {
+  host::Host* host = CurrentHost();
+  if (!host) return;
+  if (!w.top->hostWindow) {
+    if (mode == host::ShowMode::Hidden) return;
+    host::WindowSpec spec;
+    spec.title = w.text;
+    spec.position = {w.rect.left, w.rect.top};
+    spec.clientSize = {w.Width(), w.Height()};
+    spec.minimizeBox = (w.style & WS_MINIMIZEBOX) != 0;
+    w.top->hostWindow = host->CreateTopLevel(spec);
+    if (!w.top->hostWindow) return;
+    UpdateHostIcon(w);
+  }
+  host->Show(w.top->hostWindow, mode);
+  if (mode != host::ShowMode::Hidden) w.top->dirty = {0, 0, w.Width(), w.Height()};
+}
+
+void MoveHostWindow(const Window& w) {
+  if (host::Host* host = CurrentHost(); host && w.top->hostWindow) {
+    host->Move(w.top->hostWindow, {w.rect.left, w.rect.top});
+  }
+}
+
+void DestroyHostWindow(Window& w) {
+  if (host::Host* host = CurrentHost(); host && w.top->hostWindow) host->DestroyTopLevel(w.top->hostWindow);
+  w.top->hostWindow = 0;
+}
+
+void UpdateHostTitle(const Window& w) {
+  if (host::Host* host = CurrentHost(); host && w.top && w.top->hostWindow) host->SetTitle(w.top->hostWindow, w.text);
+}
+
+void UpdateHostIcon(const Window& w) {
+  host::Host* host = CurrentHost();
+  if (!host || !w.top || !w.top->hostWindow) return;
+  const HICON icon = w.top->bigIcon ? w.top->bigIcon : w.top->smallIcon;
+  if (!icon) return;
+  if (auto image = gdi::IconImage(icon)) host->SetIcon(w.top->hostWindow, *image);
+}
+
+HWND TopLevelOfHostWindow(host::WindowId id) {
+  WindowSystem& ws = WindowSystem::Get();
+  for (HWND top : ws.topLevels) {
+    if (const Window* t = ws.Find(top); t && t->top->hostWindow == id) return top;
+  }
+  return nullptr;
+}
+
+void MarkDirty(HWND top, const RECT& rect) {
+  Window* w = WindowSystem::Get().Find(top);
+  if (!w || !w->top) return;
+  const RECT client{0, 0, w->Width(), w->Height()};
+  RECT changed;
+  if (IntersectRect(&changed, &rect, &client)) UnionRect(&w->top->dirty, &w->top->dirty, &changed);
+}
+
+void PresentDirty() {
+  WindowSystem& ws = WindowSystem::Get();
+  if (!ws.host) return;
+  for (HWND top : ws.topLevels) {
+    Window* w = ws.Find(top);
+    if (!w || !w->top->hostWindow || IsRectEmpty(&w->top->dirty)) continue;
+    if (!(w->style & WS_VISIBLE) || w->top->minimized) continue;
+    ws.host->Present(w->top->hostWindow, *w->top->surface, w->top->dirty);
+    w->top->dirty = {};
+  }
+}
+
+}  // namespace plat::user

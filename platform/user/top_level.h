@@ -1,0 +1,27 @@
+// Top-level windows on the desktop: their pixels and their host windows.
+#pragma once
+
+#include "host/host.h"
+#include "user/window.h"
+
+namespace plat::user {
+
+// The window's pixel store, sized to its client area.
+bool CreateTopLevelSurface(Window& w);
+bool ResizeTopLevelSurface(Window& w, int width, int height);
+
+// The host window is made when the window is first shown, so windows that
+// are never shown (tooltips without tips) cost the desktop nothing.
+void ShowHostWindow(Window& w, host::ShowMode mode);
+void MoveHostWindow(const Window& w);
+void DestroyHostWindow(Window& w);
+void UpdateHostTitle(const Window& w);
+void UpdateHostIcon(const Window& w);
+HWND TopLevelOfHostWindow(host::WindowId id);
+
+// Records that `rect` (the top-level window's client coordinates) changed.
+void MarkDirty(HWND top, const RECT& rect);
+// Hands the changed parts of every shown top-level window to the host.
+void PresentDirty();
+
+}  // namespace plat::user

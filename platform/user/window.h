@@ -1,0 +1,76 @@
+// The window system's records of window classes and windows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/surface.h"
+#include "host/host.h"
+#include "user/update_region.h"
+#include "win/types.h"
+
+namespace plat::user {
+
+struct WindowClass {
+  std::wstring name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int windowExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  bool builtIn = false;
+};
+
+// State that a built-in window procedure keeps for one of its windows.
+class ControlState {
+ public:
+  virtual ~ControlState() = default;
+};
+
+// What a top-level window has beyond a child: its pixels and its place on the
+// desktop. The desktop draws the frame, so the window rectangle of a
+// top-level window is its client area.
+struct TopLevel {
+  std::shared_ptr<Surface> surface;
+  host::WindowId hostWindow = 0;
+  RECT dirty{};  // client coordinates, shown at the next present
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+  bool minimized = false;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  const WindowClass* cls = nullptr;
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  std::vector<HWND> children;  // z-order, topmost first
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  WNDPROC proc = nullptr;
+  LONG_PTR userData = 0;
+  std::wstring text;
+  // Parent's client coordinates for a child, screen coordinates for a
+  // top-level window. Windows have no non-client area: window and client
+  // rectangles coincide.
+  RECT rect{};
+  std::vector<std::uint8_t> extraBytes;
+  UpdateRegion update;
+  bool eraseNeeded = false;
+  bool destroying = false;
+  std::unique_ptr<ControlState> control;
+  std::unique_ptr<TopLevel> top;  // null for child windows
+
+  bool IsChild() const { return (style & 0x40000000) != 0; }  // WS_CHILD
+  LONG Width() const { return rect.right - rect.left; }
+  LONG Height() const { return rect.bottom - rect.top; }
+};
+
+}  // namespace plat::user

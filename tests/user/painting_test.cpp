@@ -1,0 +1,140 @@
+// The paint cycle: overlapping siblings, the transparent label, owner-drawn
+// buttons and system colour changes, read back as pixels.
+#include "test_support.h"
+
+namespace user_test {
+namespace {
+
+class Painting : public WindowSystemTest {
+ protected:
+  void SetUp() override {
+    WindowSystemTest::SetUp();
+    picture_ = static_cast<HBITMAP>(LoadImageW(module_, MAKEINTRESOURCEW(IDB_TEST_PICTURE), IMAGE_BITMAP, 0, 0, 0));
+    ASSERT_NE(picture_, nullptr);
+    pictureDc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(pictureDc_, picture_);
+  }
+  void TearDown() override {
+    SelectObject(pictureDc_, old_);
+    DeleteDC(pictureDc_);
+    DeleteObject(picture_);
+    WindowSystemTest::TearDown();
+  }
+  COLORREF Picture(POINT dialogPt) const { return GetPixel(pictureDc_, dialogPt.x, dialogPt.y); }
+
+  // Points of the label's client area whose pixel differs from the picture.
+  int InkInLabel(HWND dialog, bool fromSurface) {
+    const HWND label = GetDlgItem(dialog, IDC_LABEL);
+    RECT r;
+    GetClientRect(label, &r);
+    const HDC hdc = GetDC(label);
+    int ink = 0;
+    for (int y = 0; y < r.bottom; ++y) {
+      for (int x = 0; x < r.right; ++x) {
+        const COLORREF c = fromSurface ? GetPixel(hdc, x, y) : Shown(label, {x, y});
+        if (c != Picture(InTopLevel(label, {x, y}))) ++ink;
+      }
+    }
+    ReleaseDC(label, hdc);
+    return ink;
+  }
+
+  HBITMAP picture_ = nullptr;
+  HDC pictureDc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+TEST_F(Painting, LaterSiblingsShowOverTheFullSizePictureAboveThem) {
+  const HWND dialog = OpenDialog();
+  const HWND one = GetDlgItem(dialog, IDC_ONE);
+  const HWND drawn = GetDlgItem(dialog, IDC_DRAWN);
+  EXPECT_EQ(Shown(dialog, {1, 1}), Picture({1, 1}));
+  const HWND three = GetDlgItem(dialog, IDC_THREE);
+  EXPECT_EQ(Shown(three, {3, 3}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(Shown(three, {0, 0}), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // The focused button wears the default look: a black frame.
+  EXPECT_EQ(Shown(one, {0, 0}), RGB(0, 0, 0));
+  EXPECT_EQ(Shown(drawn, Centre(drawn)), RGB(0, 0, 0));
+  // The picture static took its bitmap's size, not the template's.
+  RECT r;
+  GetWindowRect(GetWindow(dialog, GW_CHILD), &r);
+  BITMAP bm;
+  GetObjectW(picture_, sizeof bm, &bm);
+  EXPECT_EQ(r.right - r.left, bm.bmWidth);
+  EXPECT_EQ(r.bottom - r.top, bm.bmHeight);
+}
+
+TEST_F(Painting, RepaintingTheParentUnderATransparentLabelRemovesItsOldText) {
+  Recorded().transparentLabel = true;
+  const HWND dialog = OpenDialog();
+  const HWND label = GetDlgItem(dialog, IDC_LABEL);
+  RECT area;
+  GetWindowRect(label, &area);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+
+  SetWindowTextW(label, L"Setze auf die Zahl 36");
+  InvalidateRect(dialog, &area, TRUE);
+  UpdateWindow(dialog);
+  // Repainted before UpdateWindow returned: the text lies on the picture.
+  const int ink = InkInLabel(dialog, true);
+  EXPECT_GT(ink, 50);
+  Pump(dialog);
+  EXPECT_EQ(InkInLabel(dialog, false), ink);
+
+  // The label alone cannot remove glyphs under a null brush...
+  SetWindowTextW(label, L"");
+  Pump(dialog);
+  EXPECT_EQ(InkInLabel(dialog, false), ink);
+  // ...the parent's repaint under it does.
+  InvalidateRect(dialog, &area, TRUE);
+  UpdateWindow(dialog);
+  EXPECT_EQ(InkInLabel(dialog, true), 0);
+}
+
+TEST_F(Painting, OwnerDrawnButtonsAreAskedWithTheirState) {
+  const HWND dialog = OpenDialog();
+  const HWND drawn = GetDlgItem(dialog, IDC_DRAWN);
+  ASSERT_FALSE(Recorded().draws.empty());
+  const DRAWITEMSTRUCT first = Recorded().draws.back();
+  EXPECT_EQ(first.CtlType, static_cast<UINT>(ODT_BUTTON));
+  EXPECT_EQ(first.CtlID, static_cast<UINT>(IDC_DRAWN));
+  EXPECT_EQ(first.itemAction, static_cast<UINT>(ODA_DRAWENTIRE));
+  EXPECT_EQ(first.itemState, 0u);
+  EXPECT_EQ(first.hwndItem, drawn);
+  RECT client;
+  GetClientRect(drawn, &client);
+  EXPECT_TRUE(EqualRect(&first.rcItem, &client));
+
+  Recorded().draws.clear();
+  Press(drawn, Centre(drawn));
+  Pump(dialog);
+  ASSERT_FALSE(Recorded().draws.empty());
+  EXPECT_EQ(Recorded().draws.back().itemAction, static_cast<UINT>(ODA_SELECT));
+  EXPECT_EQ(Recorded().draws.back().itemState, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS));
+  Release(drawn, Centre(drawn));
+  Pump(dialog);
+  EXPECT_EQ(Recorded().draws.back().itemState, static_cast<UINT>(ODS_FOCUS));
+
+  Recorded().draws.clear();
+  EnableWindow(drawn, FALSE);
+  Pump(dialog);
+  ASSERT_FALSE(Recorded().draws.empty());
+  EXPECT_EQ(Recorded().draws.back().itemState & ODS_DISABLED, static_cast<UINT>(ODS_DISABLED));
+}
+
+TEST_F(Painting, ASystemColourChangeReachesTheTopLevelWindowAndRepaintsEverything) {
+  const HWND dialog = OpenDialog();
+  const HWND one = GetDlgItem(dialog, IDC_ONE);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const INT index = COLOR_BTNFACE;
+  const COLORREF red = RGB(200, 0, 0);
+  Recorded().messages.clear();
+  ASSERT_TRUE(SetSysColors(1, &index, &red));
+  Pump(dialog);
+  EXPECT_EQ(std::count(Recorded().messages.begin(), Recorded().messages.end(), WM_SYSCOLORCHANGE), 1);
+  EXPECT_EQ(Shown(one, {3, 3}), red);
+  SetSysColors(1, &index, &face);
+}
+
+}  // namespace
+}  // namespace user_test
