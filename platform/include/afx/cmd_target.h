@@ -63,6 +63,17 @@ class CCmdTarget : public CObject {
     using ThisClass [[maybe_unused]] = theClass;                                     \
     using TheBaseClass = baseClass;                                                  \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+// The map of a class template with one type parameter.
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                    \
+  template <typename type_name>                                                        \
+  const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const {                       \
+    return GetThisMessageMap();                                                        \
+  }                                                                                    \
+  template <typename type_name>                                                        \
+  const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap() {                         \
+    using ThisClass [[maybe_unused]] = theClass<type_name>;                            \
+    using TheBaseClass = baseClass;                                                    \
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                      \
   { 0, 0, 0, 0, nullptr }                                                                      \
   }                                                                                            \
