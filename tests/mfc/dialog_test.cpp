@@ -266,6 +266,12 @@ BEGIN_MESSAGE_MAP(CDrawingDialog, CDialog)
 END_MESSAGE_MAP()
 
 TEST_F(Dialogs, NoWindowObjectOrHandleOutlivesTheDialog) {
+  // The first dialog makes what the window system keeps for good once made
+  // (shared system cursors and icons); the count starts after it.
+  {
+    CDrawingDialog warmUp;
+    RunModal(warmUp, {[&] { Key(warmUp, VK_ESCAPE); }});
+  }
   const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
   const std::size_t objects = plat::gdi::LiveObjectCount();
   {

@@ -87,24 +87,16 @@ BEGIN_MESSAGE_MAP(CConsumingButton, CButton)
 END_MESSAGE_MAP()
 
 template <class Button>
-class CClickDialog : public CDialog {
- public:
-  CClickDialog() : CDialog(IDD_AT_ORIGIN) {}
-  Button m_btnPush;
-
+class CClickDialog : public CBoundDialog<Button> {
  protected:
-  void DoDataExchange(CDataExchange* pDX) override {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_PUSH, m_btnPush);
-  }
   void OnPush() {
     Log().push_back("dialog");
-    EndDialog(IDOK);
+    this->EndDialog(IDOK);
   }
   DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_TEMPLATE_MESSAGE_MAP(CClickDialog, Button, CDialog)
+BEGIN_TEMPLATE_MESSAGE_MAP(CClickDialog, Button, CBoundDialog<Button>)
   ON_BN_CLICKED(IDC_PUSH, &CClickDialog::OnPush)
 END_MESSAGE_MAP()
 
@@ -116,8 +108,8 @@ TEST_F(MessageMaps, AReflectedClickReachesTheButtonFirstAndTheDialogUnlessTheBut
   for (const Case& c : {Case{FALSE, {"button", "dialog"}}, Case{TRUE, {"button"}}}) {
     Log().clear();
     CClickDialog<CReflectingButton> dialog;
-    dialog.m_btnPush.stop = c.stop;
-    const INT_PTR result = RunModal(dialog, {[&] { Click(dialog.m_btnPush, Centre(dialog.m_btnPush)); },
+    dialog.m_control.stop = c.stop;
+    const INT_PTR result = RunModal(dialog, {[&] { Click(dialog.m_control, Centre(dialog.m_control)); },
                                              [&] { dialog.EndDialog(IDCANCEL); }});
     EXPECT_EQ(Log(), c.expected) << c.stop;
     EXPECT_EQ(result, c.stop ? IDCANCEL : IDOK);
@@ -126,7 +118,7 @@ TEST_F(MessageMaps, AReflectedClickReachesTheButtonFirstAndTheDialogUnlessTheBut
 
 TEST_F(MessageMaps, APlainReflectedHandlerKeepsTheNotificationFromTheParent) {
   CClickDialog<CConsumingButton> dialog;
-  RunModal(dialog, {[&] { Click(dialog.m_btnPush, Centre(dialog.m_btnPush)); }, [&] { dialog.EndDialog(IDCANCEL); }});
+  RunModal(dialog, {[&] { Click(dialog.m_control, Centre(dialog.m_control)); }, [&] { dialog.EndDialog(IDCANCEL); }});
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
 }
 
@@ -149,20 +141,11 @@ class CProbeButton : public CButton {
   }
 };
 
-class CProbeDialog : public CDialog {
- public:
-  CProbeDialog() : CDialog(IDD_AT_ORIGIN) {}
-  CProbeButton m_btnProbe;
-
- protected:
-  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_SECOND, m_btnProbe); }
-};
-
 TEST_F(MessageMaps, PreSubclassWindowRunsBeforeTheObjectSeesAnyMessage) {
-  CProbeDialog dialog;
+  CBoundDialog<CProbeButton, IDC_SECOND> dialog;
   HWND probe = nullptr;
   RunModal(dialog, {[&] {
-             probe = dialog.m_btnProbe.m_hWnd;
+             probe = dialog.m_control.m_hWnd;
              dialog.EndDialog(IDOK);
            }});
   ASSERT_FALSE(Log().empty());
@@ -172,10 +155,10 @@ TEST_F(MessageMaps, PreSubclassWindowRunsBeforeTheObjectSeesAnyMessage) {
     EXPECT_NE(entry, "message " + std::to_string(WM_STYLECHANGED));
   }
   // The window's procedure took the change.
-  EXPECT_EQ(dialog.m_btnProbe.styleAfterPreSubclass & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
+  EXPECT_EQ(dialog.m_control.styleAfterPreSubclass & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
   EXPECT_NE(probe, nullptr);
   // The window went with the dialog, and the object let go of it.
-  EXPECT_EQ(dialog.m_btnProbe.m_hWnd, nullptr);
+  EXPECT_EQ(dialog.m_control.m_hWnd, nullptr);
   EXPECT_FALSE(IsWindow(probe));
 }
 
@@ -195,17 +178,12 @@ class CWalkButton : public CButton {
   }
 };
 
-class CWalkDialog : public CDialog {
+class CWalkDialog : public CBoundDialog<CWalkButton> {
  public:
-  CWalkDialog() : CDialog(IDD_AT_ORIGIN) {}
-  CWalkButton m_btnPush;
   BOOL PreTranslateMessage(MSG* pMsg) override {
     if (pMsg->message == WM_KEYDOWN) Log().push_back("dialog");
     return CDialog::PreTranslateMessage(pMsg);
   }
-
- protected:
-  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_PUSH, m_btnPush); }
 };
 
 TEST_F(MessageMaps, PreTranslationWalksFromTheTargetUpAndStopsAtTheFirstTaker) {
@@ -218,9 +196,9 @@ TEST_F(MessageMaps, PreTranslationWalksFromTheTargetUpAndStopsAtTheFirstTaker) {
   for (const Case& c : {Case{FALSE, {"button", "dialog", "dispatched"}}, Case{TRUE, {"button"}}}) {
     Log().clear();
     CWalkDialog dialog;
-    dialog.m_btnPush.take = c.buttonTakes;
+    dialog.m_control.take = c.buttonTakes;
     RunModal(dialog, {[&] {
-                        dialog.m_btnPush.SetFocus();
+                        dialog.m_control.SetFocus();
                         Key(dialog, 'A');
                       },
                       [&] { dialog.EndDialog(IDOK); }});
@@ -231,7 +209,7 @@ TEST_F(MessageMaps, PreTranslationWalksFromTheTargetUpAndStopsAtTheFirstTaker) {
 TEST_F(MessageMaps, SentMessagesAreNotPreTranslated) {
   CWalkDialog dialog;
   RunModal(dialog, {[&] {
-             dialog.m_btnPush.SendMessage(WM_KEYDOWN, 'A', 0);
+             dialog.m_control.SendMessage(WM_KEYDOWN, 'A', 0);
              dialog.EndDialog(IDOK);
            }});
   EXPECT_EQ(Log(), std::vector<std::string>{"dispatched"});

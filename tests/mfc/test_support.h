@@ -39,6 +39,17 @@ class CTestApp : public CWinApp {
 
 CTestApp& App();
 
+// The tests' dialog with one of its controls bound to an object.
+template <class Control, int nIDC = IDC_PUSH>
+class CBoundDialog : public CDialog {
+ public:
+  CBoundDialog() : CDialog(IDD_AT_ORIGIN) {}
+  Control m_control;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, nIDC, m_control); }
+};
+
 class ClassLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override;
