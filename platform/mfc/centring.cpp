@@ -16,10 +16,8 @@ RECT ClientAreaOnScreen(HWND hwnd) {
   return {std::min(a.x, b.x), a.y, std::max(a.x, b.x), b.y};
 }
 
-}  // namespace
-
-namespace plat::mfc {
-
+// Puts the window in the middle of `centre` (screen coordinates), inside
+// `area`.
 void PlaceCentred(HWND hwnd, const RECT& centre, const RECT& area) {
   RECT rect;
   ::GetWindowRect(hwnd, &rect);
@@ -41,6 +39,10 @@ void PlaceCentred(HWND hwnd, const RECT& centre, const RECT& area) {
   }
   ::SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+}  // namespace
+
+namespace plat::mfc {
 
 void CentreNewDialog(HWND dialog, const RECT& rectBeforeInit) {
   if (!::IsWindow(dialog)) return;
@@ -83,5 +85,5 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
       centre = area;
     }
   }
-  plat::mfc::PlaceCentred(m_hWnd, centre, area);
+  PlaceCentred(m_hWnd, centre, area);
 }

@@ -17,9 +17,6 @@ void BindNextWindow(CWnd* window);
 // Ends the binding, whether or not a window was created.
 void StopBinding();
 
-// Puts the window in the middle of `centre` (screen coordinates), inside
-// `area`.
-void PlaceCentred(HWND hwnd, const RECT& centre, const RECT& area);
 // What the class library does once a dialog has handled WM_INITDIALOG: a
 // dialog that its template leaves at the origin, unowned (or with its owner
 // disabled) and still hidden and unmoved is centred.

@@ -46,7 +46,6 @@ IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 CWnd::~CWnd() {
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) DestroyWindow();
-  if (m_hWnd) Detach();
   // An application whose main window object is gone has no main window; this
   // keeps a main window that was never created from dangling.
   if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;

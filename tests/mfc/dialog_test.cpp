@@ -104,6 +104,40 @@ TEST_F(Dialogs, CentringKeepsAWindowLargerThanTheWorkAreaAtItsTopLeftCorner) {
   EXPECT_EQ(rect.top, area.top);
 }
 
+// A dialog that opens another over itself from a button.
+class COwnerDialog : public CDialog {
+ public:
+  COwnerDialog() : CDialog(IDD_AT_ORIGIN) {}
+  CDialog m_inner{IDD_CENTER_STYLE, this};
+  INT_PTR innerResult = 0;
+
+ protected:
+  void OnPush() { innerResult = m_inner.DoModal(); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(COwnerDialog, CDialog)
+  ON_BN_CLICKED(IDC_PUSH, &COwnerDialog::OnPush)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, AModalDialogDisablesItsOwnerWhileItRuns) {
+  COwnerDialog outer;
+  RunModal(outer, {[&] { Click(*outer.GetDlgItem(IDC_PUSH), {5, 5}); },
+                   [&] {
+                     ASSERT_NE(outer.m_inner.m_hWnd, nullptr);
+                     EXPECT_EQ(::GetWindow(outer.m_inner, GW_OWNER), outer.m_hWnd);
+                     EXPECT_FALSE(outer.IsWindowEnabled());
+                     EXPECT_EQ(CWnd::GetActiveWindow(), &outer.m_inner);
+                     outer.m_inner.EndDialog(IDCANCEL);
+                   },
+                   [&] {
+                     EXPECT_TRUE(outer.IsWindowEnabled());
+                     EXPECT_EQ(CWnd::GetActiveWindow(), &outer);
+                     outer.EndDialog(IDOK);
+                   }});
+  EXPECT_EQ(outer.innerResult, IDCANCEL);
+}
+
 // A dialog that moves itself in OnInitDialog stays where it put itself.
 class CSelfPlacingDialog : public CDialog {
  public:
