@@ -63,6 +63,7 @@ class CCmdTarget : public CObject {
     using ThisClass [[maybe_unused]] = theClass;                                     \
     using TheBaseClass = baseClass;                                                  \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
 // The map of a class template with one type parameter.
 #define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                    \
   template <typename type_name>                                                        \
@@ -90,8 +91,8 @@ using b_v = BOOL();
 using l_wl = LRESULT(WPARAM, LPARAM);
 }  // namespace afx_sig
 
-// The body of an entry's function: `pfn` is the handler, checked against
-// `Sig`; `Call` is the expression that calls it through `afxSelf`.
+// An entry's function: `pfn` is the handler, checked against `Sig`; the
+// remaining arguments are the body that calls it through `afxSelf`.
 #define AFX_MSG_THUNK(Sig, memberFxn, ...)                                                             \
   [](CCmdTarget * afxTarget, [[maybe_unused]] WPARAM wParam, [[maybe_unused]] LPARAM lParam,            \
      [[maybe_unused]] LRESULT * afxResult) -> BOOL {                                                    \
