@@ -1,5 +1,6 @@
 // Objects and windows: the handle map, attaching and subclassing, and the
 // wrappers that need more than one call.
+#include "afxcmn.h"
 #include "mfc/library_state.h"
 #include "test_support.h"
 
@@ -110,6 +111,42 @@ TEST_F(Windows, ModifyStyleReportsWhetherAnythingChanged) {
              EXPECT_TRUE(push->IsWindowEnabled());
              dialog.EndDialog(IDOK);
            }});
+}
+
+// A button's tooltip lives as long as the dialog; whether the window system
+// can make one or not, asking for it and talking to it is harmless.
+class CTipButton : public CButton {
+ public:
+  CToolTipCtrl m_tip;
+  BOOL created = FALSE;
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (!m_tip.m_hWnd) {
+      created = m_tip.Create(this);
+      m_tip.Activate(FALSE);
+      m_tip.SetMaxTipWidth(400);
+    }
+    m_tip.RelayEvent(pMsg);
+    return CButton::PreTranslateMessage(pMsg);
+  }
+};
+
+TEST_F(Windows, ATooltipIsOwnedByTheDialogHiddenAndGoesWithIt) {
+  CBoundDialog<CTipButton> dialog;
+  HWND tip = nullptr;
+  const INT_PTR result = RunModal(dialog, {[&] { Click(dialog.m_control, Centre(dialog.m_control)); },
+                                           [&] {
+                                             tip = dialog.m_control.m_tip.m_hWnd;
+                                             if (dialog.m_control.created) {
+                                               EXPECT_EQ(::GetWindow(tip, GW_OWNER), dialog.m_hWnd);
+                                               EXPECT_FALSE(::IsWindowVisible(tip));
+                                             } else {
+                                               EXPECT_EQ(tip, nullptr);
+                                             }
+                                             dialog.EndDialog(IDOK);
+                                           }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dialog.m_control.m_tip.m_hWnd, nullptr);
+  EXPECT_FALSE(tip && IsWindow(tip));
 }
 
 }  // namespace
