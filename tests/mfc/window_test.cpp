@@ -113,8 +113,7 @@ TEST_F(Windows, ModifyStyleReportsWhetherAnythingChanged) {
            }});
 }
 
-// A button's tooltip lives as long as the dialog; whether the window system
-// can make one or not, asking for it and talking to it is harmless.
+// A button's tooltip is owned by the dialog, stays hidden and goes with it.
 class CTipButton : public CButton {
  public:
   CToolTipCtrl m_tip;
@@ -131,22 +130,30 @@ class CTipButton : public CButton {
 };
 
 TEST_F(Windows, ATooltipIsOwnedByTheDialogHiddenAndGoesWithIt) {
+  // Where the window system has no tooltip class, a plain one stands in.
+  WNDCLASSW existing{};
+  const bool standIn = !GetClassInfoW(nullptr, TOOLTIPS_CLASSW, &existing);
+  if (standIn) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = TOOLTIPS_CLASSW;
+    ASSERT_NE(RegisterClassW(&wc), 0);
+  }
   CBoundDialog<CTipButton> dialog;
   HWND tip = nullptr;
   const INT_PTR result = RunModal(dialog, {[&] { Click(dialog.m_control, Centre(dialog.m_control)); },
                                            [&] {
                                              tip = dialog.m_control.m_tip.m_hWnd;
-                                             if (dialog.m_control.created) {
-                                               EXPECT_EQ(::GetWindow(tip, GW_OWNER), dialog.m_hWnd);
-                                               EXPECT_FALSE(::IsWindowVisible(tip));
-                                             } else {
-                                               EXPECT_EQ(tip, nullptr);
-                                             }
+                                             EXPECT_TRUE(dialog.m_control.created);
+                                             EXPECT_EQ(CWnd::FromHandlePermanent(tip), &dialog.m_control.m_tip);
+                                             EXPECT_EQ(::GetWindow(tip, GW_OWNER), dialog.m_hWnd);
+                                             EXPECT_FALSE(::IsWindowVisible(tip));
                                              dialog.EndDialog(IDOK);
                                            }});
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.m_control.m_tip.m_hWnd, nullptr);
-  EXPECT_FALSE(tip && IsWindow(tip));
+  EXPECT_FALSE(IsWindow(tip));
+  if (standIn) UnregisterClassW(TOOLTIPS_CLASSW, nullptr);
 }
 
 }  // namespace
