@@ -60,7 +60,8 @@ class CWinApp : public CWinThread {
   HICON LoadIcon(UINT nIDResource) const;
   HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
-  // The command ID_HELP: shows the application's help file.
+  // The command ID_HELP: the application's help. The program ships no help
+  // file, so there is nothing to show.
   void OnHelp();
 
   // Whether InitInstance registered the application for restarts.
