@@ -2,6 +2,7 @@
 #pragma once
 
 #include "win/types.h"
+#include "win/generic_names.h"
 #include "win/rect.h"
 #include "win/window_styles.h"
 #include "win/resources.h"

@@ -1,0 +1,25 @@
+// The program's entry point: the desktop, the program's resources, then the
+// class library's start.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "afxwin.h"
+#include "host/sdl_host.h"
+#include "program_resources.h"
+#include "user/window_system.h"
+
+int main() {
+  std::string error;
+  std::unique_ptr<plat::host::Host> host = plat::host::CreateSdlHost(error);
+  if (!host) {
+    std::fprintf(stderr, "spinora: %s\n", error.c_str());
+    return 1;
+  }
+  plat::user::AttachHost(std::move(host));
+  const HINSTANCE module = spinora::InstallProgramResources();
+  wchar_t commandLine[] = L"";
+  const int code = AfxWinMain(module, nullptr, commandLine, SW_SHOWDEFAULT);
+  plat::user::Shutdown();
+  return code;
+}

@@ -1,0 +1,50 @@
+// The class library's maps from handles to the objects that wrap them.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+namespace plat::mfc {
+
+// Permanent entries name objects that their owners made and bound (the map
+// does not own them); temporary entries are objects the map made for
+// handles that no object wraps, and owns until DeleteTemporary.
+template <class Handle, class Object>
+class HandleMap {
+ public:
+  Object* FindPermanent(Handle h) const {
+    const auto it = permanent_.find(h);
+    return it == permanent_.end() ? nullptr : it->second;
+  }
+  Object* FindTemporary(Handle h) const {
+    const auto it = temporary_.find(h);
+    return it == temporary_.end() ? nullptr : it->second.get();
+  }
+  // False when the handle already has a permanent object.
+  bool AddPermanent(Handle h, Object* object) { return permanent_.emplace(h, object).second; }
+  void RemovePermanent(Handle h, const Object* object) {
+    if (FindPermanent(h) == object) permanent_.erase(h);
+  }
+  Object* AddTemporary(Handle h, std::unique_ptr<Object> object) {
+    Object* raw = object.get();
+    temporary_[h] = std::move(object);
+    return raw;
+  }
+  // Frees the temporary objects; `release` first unbinds each from its
+  // handle, so that no destructor frees a handle it never owned.
+  template <class Release>
+  void DeleteTemporary(Release release) {
+    auto objects = std::move(temporary_);
+    temporary_.clear();
+    for (auto& [h, object] : objects) release(*object);
+  }
+
+  std::size_t PermanentCount() const { return permanent_.size(); }
+  std::size_t TemporaryCount() const { return temporary_.size(); }
+
+ private:
+  std::unordered_map<Handle, Object*> permanent_;
+  std::unordered_map<Handle, std::unique_ptr<Object>> temporary_;
+};
+
+}  // namespace plat::mfc
