@@ -11,3 +11,4 @@
 #include "win/virtual_keys.h"
 #include "win/messages.h"
 #include "win/user.h"
+#include "win/menus.h"
