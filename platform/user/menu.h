@@ -1,4 +1,4 @@
-// Menus as the window system keeps them.
+// Menus as the window system keeps them, and the window that shows one.
 #pragma once
 
 #include <string>
@@ -24,5 +24,20 @@ struct Menu {
 };
 
 Menu* FindMenu(HMENU menu);
+
+// The popup window that shows `menu` with its top-left corner at `at`
+// (screen coordinates, moved inside the work area), owned by `owner`'s
+// top-level window. Shown without taking activation; null on failure.
+HWND CreateMenuWindow(HMENU menu, POINT at, HWND owner);
+// The item at a point of the window's client area; -1 for none.
+int MenuItemAt(HWND window, POINT client);
+int HotMenuItem(HWND window);
+// Highlights the item (-1: none) and repaints what changed.
+void SetHotMenuItem(HWND window, int item);
+// The next choosable item after `from` in direction `step` (+1, -1),
+// wrapping around; -1 when the menu has none.
+int NextChoosableItem(HWND window, int from, int step);
+// The command id of the item when it can be chosen; 0 otherwise.
+UINT ChoosableItemId(HWND window, int item);
 
 }  // namespace plat::user

@@ -7,6 +7,16 @@
 
 namespace plat::user {
 
+namespace {
+
+// A captionless tool window popup (a menu, a tooltip) comes and goes with
+// what the user does in the window that opened it.
+bool IsTransientPopup(const Window& w) {
+  return (w.style & WS_POPUP) && !(w.style & WS_CAPTION) && (w.exStyle & WS_EX_TOOLWINDOW);
+}
+
+}  // namespace
+
 bool CreateTopLevelSurface(Window& w) {
   auto surface = Surface::Create(w.Width(), w.Height());
   if (!surface) return false;
@@ -34,6 +44,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     spec.position = {w.rect.left, w.rect.top};
     spec.clientSize = {w.Width(), w.Height()};
     spec.minimizeBox = (w.style & WS_MINIMIZEBOX) != 0;
+    spec.popup = IsTransientPopup(w);
     w.top->hostWindow = host->CreateTopLevel(spec);
     if (!w.top->hostWindow) return;
     UpdateHostIcon(w);

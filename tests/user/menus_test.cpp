@@ -60,6 +60,7 @@ TEST_F(Menus, DestroyingAMenuDestroysItsSubMenusAndEveryHandleIsRefusedAfterward
   ASSERT_TRUE(DestroyMenu(top));
 
   const HWND dialog = OpenDialog();
+  const auto hostWindows = Host().Windows();
   const HMENU madeUp = reinterpret_cast<HMENU>(reinterpret_cast<std::uintptr_t>(top) ^ (std::uintptr_t{1} << 40));
   const HMENU foreign = reinterpret_cast<HMENU>(dialog);  // a live handle of another kind
   for (const HMENU gone : {top, sub, inner, madeUp, foreign, static_cast<HMENU>(nullptr)}) {
@@ -72,7 +73,9 @@ TEST_F(Menus, DestroyingAMenuDestroysItsSubMenusAndEveryHandleIsRefusedAfterward
     EXPECT_EQ(GetMenuItemID(gone, 0), static_cast<UINT>(-1));
     EXPECT_EQ(GetSubMenu(gone, 0), nullptr);
     EXPECT_EQ(GetMenuState(gone, 0, MF_BYPOSITION), static_cast<UINT>(-1));
+    EXPECT_FALSE(TrackPopupMenuEx(gone, TPM_RETURNCMD, 10, 10, dialog, nullptr));
   }
+  EXPECT_EQ(Host().Windows(), hostWindows) << "a refused menu showed a window";
   // A new menu in the freed place has a handle of its own.
   const HMENU fresh = CreatePopupMenu();
   EXPECT_NE(fresh, top);
