@@ -1,10 +1,12 @@
-// ExtTextOutW: the opaque rectangle. The glyphs are the text half's.
+// ExtTextOutW: the opaque rectangle; the glyphs are drawn in
+// ext_text_out_glyphs.cpp.
+#include "ext_text_out_glyphs.h"
 #include "raster.h"
 #include "state.h"
 
 using namespace plat::gdi;
 
-BOOL ExtTextOutW(HDC hdc, int, int, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   Dc* dc = FindDc(hdc);
   if (!dc || (count > 0 && !text)) return FALSE;
   if ((options & ETO_OPAQUE) && rect) {
@@ -15,6 +17,5 @@ BOOL ExtTextOutW(HDC hdc, int, int, UINT options, const RECT* rect, LPCWSTR text
       FillBox(*t, t->ToSurface(box), SolidPixel(t->mono, dc->bkColor));
     }
   }
-  // Text is drawn by the glyph renderer, which this build does not have yet.
-  return count == 0;
+  return count == 0 || ExtTextOutGlyphs(*dc, x, y, options, rect, {text, count}, dx);
 }

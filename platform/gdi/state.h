@@ -4,9 +4,11 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/handle_table.h"
+#include "gdi/text/font_cache.h"
 #include "objects.h"
 
 namespace plat::gdi {
@@ -44,6 +46,8 @@ struct State {
   std::map<SharedImageKey, HICON> sharedImages;
   std::map<WORD, HICON> systemIcons;
   std::map<WORD, HICON> systemCursors;
+  // Realised fonts, set up when text is first measured or drawn.
+  std::unique_ptr<text::FontCache> fonts;
 };
 
 State& Layer();

@@ -1,0 +1,93 @@
+#include "font_matcher.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace plat::text {
+
+namespace {
+
+// The generic family that stands behind a face name, from the family bits of
+// the pitch-and-family byte, so that an unknown face still comes out serif,
+// sans or monospaced as the caller described it.
+const char* GenericFamily(std::uint8_t pitchAndFamily) {
+  switch (pitchAndFamily & 0xF0) {
+    case 0x10: return "serif";
+    case 0x20: return "sans-serif";
+    case 0x30: return "monospace";
+    case 0x40: return "cursive";
+    case 0x50: return "fantasy";
+    default: return nullptr;
+  }
+}
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+}  // namespace
+
+struct FontMatcher::Config {
+  FcConfig* fc = nullptr;
+  ~Config() {
+    if (fc) FcConfigDestroy(fc);
+  }
+};
+
+FontMatcher::FontMatcher(std::unique_ptr<Config> config) : config_(std::move(config)) {}
+FontMatcher::~FontMatcher() = default;
+
+std::unique_ptr<FontMatcher> FontMatcher::Create() {
+  auto config = std::make_unique<Config>();
+  config->fc = FcConfigCreate();
+  if (!config->fc) return nullptr;
+  // A null file name loads the system's fonts.conf (or $FONTCONFIG_FILE).
+  if (!FcConfigParseAndLoad(config->fc, nullptr, FcTrue)) return nullptr;
+  const std::string mapping(EmbeddedFontsConf());
+  if (!FcConfigParseAndLoadFromMemory(config->fc, reinterpret_cast<const FcChar8*>(mapping.c_str()), FcTrue)) {
+    return nullptr;
+  }
+  if (!FcConfigBuildFonts(config->fc)) return nullptr;
+  return std::unique_ptr<FontMatcher>(new FontMatcher(std::move(config)));
+}
+
+std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return std::nullopt;
+  if (!request.face.empty()) {
+    const std::string face = Utf8FromWide(request.face);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+  }
+  if (const char* generic = GenericFamily(request.pitchAndFamily)) {
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  }
+  const int weight = request.weight <= 0 ? 400 : std::min(request.weight, 1000);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  if (!FcConfigSubstitute(config_->fc, pattern.get(), FcMatchPattern)) return std::nullopt;
+  FcDefaultSubstitute(pattern.get());
+
+  FcResult result = FcResultNoMatch;
+  Pattern match(FcFontMatch(config_->fc, pattern.get(), &result));
+  if (!match) return std::nullopt;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
+  FaceFile face;
+  face.path = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &face.index);
+  FcChar8* name = nullptr;
+  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch && name) {
+    face.family = reinterpret_cast<const char*>(name);
+  }
+  if (FcPatternGetString(match.get(), FC_FULLNAME, 0, &name) == FcResultMatch && name) {
+    face.fullName = reinterpret_cast<const char*>(name);
+  }
+  return face;
+}
+
+}  // namespace plat::text

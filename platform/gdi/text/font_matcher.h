@@ -1,0 +1,45 @@
+// Chooses installed font files for the program's face names through a
+// fontconfig configuration of its own: the system's configuration plus the
+// program's face-name mapping, which is built into the executable so that it
+// does not depend on the working directory.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "font_request.h"
+
+namespace plat::text {
+
+struct FaceFile {
+  std::string path;
+  int index = 0;        // face index within the file
+  std::string family;    // first family name of the face, as "DejaVu Sans"
+  std::string fullName;  // as "DejaVu Sans Condensed Bold"
+};
+
+class FontMatcher {
+ public:
+  // Loads the system configuration and then the mapping, so that the mapping
+  // has the last word; null when fontconfig cannot be set up.
+  static std::unique_ptr<FontMatcher> Create();
+
+  ~FontMatcher();
+  FontMatcher(const FontMatcher&) = delete;
+  FontMatcher& operator=(const FontMatcher&) = delete;
+
+  // The closest installed face; nullopt only when no font is installed.
+  std::optional<FaceFile> Match(const FontRequest& request) const;
+
+ private:
+  struct Config;
+  explicit FontMatcher(std::unique_ptr<Config> config);
+  std::unique_ptr<Config> config_;
+};
+
+// The face-name mapping, res/fonts.conf, as built into the program.
+std::string_view EmbeddedFontsConf();
+
+}  // namespace plat::text

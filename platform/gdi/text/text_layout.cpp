@@ -1,0 +1,173 @@
+#include "text_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "win/text.h"
+
+namespace plat::text {
+
+namespace {
+
+// A character as shown: prefix marks are gone, the character after one is
+// flagged.
+struct Cell {
+  wchar_t c;
+  bool underlined;
+};
+
+using Cells = std::vector<Cell>;
+
+bool IsBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
+bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// '&' marks the next character (underlined); "&&" shows one '&'; a '&' at the
+// very end shows nothing.
+Cells Parse(std::wstring_view text, bool prefixes) {
+  Cells cells;
+  cells.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (prefixes && text[i] == L'&') {
+      if (++i == text.size()) break;
+      cells.push_back({text[i], text[i] != L'&' && !IsBreak(text[i])});
+    } else {
+      cells.push_back({text[i], false});
+    }
+  }
+  return cells;
+}
+
+struct Span {
+  std::size_t begin, end;
+};
+
+class Layouter {
+ public:
+  Layouter(const Cells& cells, UINT format, const TextMeasure& measure)
+      : cells_(cells),
+        measure_(measure),
+        expandTabs_((format & DT_EXPANDTABS) != 0),
+        tabWidth_(std::max(1, 8 * measure.averageCharWidth)) {}
+
+  // Runs of cells[span] from x = 0; returns the width.
+  int Runs(Span span, std::vector<LayoutRun>* runs) const {
+    int x = 0;
+    std::size_t start = span.begin;
+    const auto flush = [&](std::size_t end) {
+      LayoutRun run;
+      run.x = x;
+      for (std::size_t i = start; i < end; ++i) {
+        if (cells_[i].underlined) run.underlined.push_back(run.text.size());
+        run.text += cells_[i].c;
+      }
+      x += run.text.empty() ? 0 : measure_.width(run.text);
+      if (runs && !run.text.empty()) runs->push_back(std::move(run));
+    };
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+      if (expandTabs_ && cells_[i].c == L'\t') {
+        flush(i);
+        x = (x / tabWidth_ + 1) * tabWidth_;
+        start = i + 1;
+      }
+    }
+    flush(span.end);
+    return x;
+  }
+
+  int Width(Span span) const { return Runs(span, nullptr); }
+
+  // Fills lines from the left, breaking after the last word that fits; a word
+  // that fits no line has a line of its own and overflows.
+  void Wrap(Span paragraph, int maxWidth, std::vector<Span>& lines) const {
+    std::size_t pos = paragraph.begin;
+    do {
+      std::size_t lineEnd = pos;
+      std::size_t i = pos;
+      while (i < paragraph.end) {
+        std::size_t wordBegin = i;
+        while (wordBegin < paragraph.end && IsSpace(cells_[wordBegin].c)) ++wordBegin;
+        std::size_t wordEnd = wordBegin;
+        while (wordEnd < paragraph.end && !IsSpace(cells_[wordEnd].c)) ++wordEnd;
+        if (wordEnd == wordBegin) {
+          // Spaces that end the paragraph stay on its line when they fit.
+          if (Width({pos, wordEnd}) <= maxWidth) lineEnd = wordEnd;
+          break;
+        }
+        if (lineEnd != pos && Width({pos, wordEnd}) > maxWidth) break;
+        lineEnd = i = wordEnd;
+      }
+      lines.push_back({pos, lineEnd});
+      pos = lineEnd;
+      while (pos < paragraph.end && IsSpace(cells_[pos].c)) ++pos;
+    } while (pos < paragraph.end);
+  }
+
+ private:
+  const Cells& cells_;
+  const TextMeasure& measure_;
+  bool expandTabs_;
+  int tabWidth_;
+};
+
+}  // namespace
+
+TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
+  const Cells cells = Parse(text, (format & DT_NOPREFIX) == 0);
+  const Layouter layouter(cells, format, measure);
+  const bool singleLine = (format & DT_SINGLELINE) != 0;
+  const long long rectWidth = static_cast<long long>(rect.right) - rect.left;
+
+  const int wrapWidth = static_cast<int>(
+      std::clamp<long long>(rectWidth, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  std::vector<Span> spans;
+  if (singleLine) {
+    spans.push_back({0, cells.size()});
+  } else {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= cells.size(); ++i) {
+      if (i < cells.size() && !IsBreak(cells[i].c)) continue;
+      const Span paragraph{begin, i};
+      if (format & DT_WORDBREAK) {
+        layouter.Wrap(paragraph, wrapWidth, spans);
+      } else {
+        spans.push_back(paragraph);
+      }
+      // CR-LF is one break.
+      if (i + 1 < cells.size() && cells[i].c == L'\r' && cells[i + 1].c == L'\n') ++i;
+      begin = i + 1;
+    }
+  }
+
+  TextLayout layout;
+  const int lineHeight = measure.lineHeight;
+  long long top = rect.top;
+  if (singleLine && (format & DT_VCENTER)) {
+    top = rect.top + (static_cast<long long>(rect.bottom) - rect.top - lineHeight) / 2;
+  } else if (singleLine && (format & DT_BOTTOM)) {
+    top = static_cast<long long>(rect.bottom) - lineHeight;
+  }
+  int widest = 0;
+  for (std::size_t n = 0; n < spans.size(); ++n) {
+    LayoutLine line;
+    line.width = layouter.Runs(spans[n], &line.runs);
+    widest = std::max(widest, line.width);
+    long long x = rect.left;
+    if (format & DT_CENTER) {
+      x += (rectWidth - line.width) / 2;
+    } else if (format & DT_RIGHT) {
+      x += rectWidth - line.width;
+    }
+    line.y = static_cast<int>(top + static_cast<long long>(n) * lineHeight);
+    for (LayoutRun& run : line.runs) run.x = static_cast<int>(x + run.x);
+    layout.lines.push_back(std::move(line));
+  }
+
+  const long long textHeight = static_cast<long long>(spans.size()) * lineHeight;
+  layout.bounds = {rect.left, rect.top, static_cast<LONG>(rect.left + static_cast<long long>(widest)),
+                   static_cast<LONG>(rect.top + textHeight)};
+  layout.height = static_cast<int>(singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? top + lineHeight - rect.top
+                                                                                     : textHeight);
+  return layout;
+}
+
+}  // namespace plat::text

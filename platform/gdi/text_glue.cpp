@@ -1,0 +1,66 @@
+#include "text_glue.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "state.h"
+
+namespace plat::gdi {
+
+namespace {
+
+text::FontRequest RequestOf(const LOGFONTW& log) {
+  text::FontRequest request;
+  request.height = log.lfHeight;
+  request.weight = log.lfWeight;
+  request.italic = log.lfItalic != 0;
+  request.underline = log.lfUnderline != 0;
+  request.strikeOut = log.lfStrikeOut != 0;
+  request.pitchAndFamily = log.lfPitchAndFamily;
+  // The name need not be terminated within its array.
+  const auto end = std::find(std::begin(log.lfFaceName), std::end(log.lfFaceName), L'\0');
+  request.face.assign(std::begin(log.lfFaceName), end);
+  return request;
+}
+
+}  // namespace
+
+text::RealizedFont* RealizeFont(const Font& font) {
+  State& s = Layer();
+  if (!s.fonts) s.fonts = text::FontCache::Create();
+  return s.fonts ? s.fonts->Get(RequestOf(font.log)) : nullptr;
+}
+
+text::RealizedFont* RealizeDcFont(const Dc& dc) {
+  const Font* font = SelectedObject<Font>(dc.font);
+  return font ? RealizeFont(*font) : nullptr;
+}
+
+void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const text::GlyphRun& run,
+             const RECT* bound) {
+  std::vector<RECT> clip;
+  std::span<const RECT> visible = target.clip;
+  if (bound) {
+    const Box b = target.ToSurface(BoxOf(*bound));
+    for (const RECT& c : target.clip) {
+      const Box r{std::max<std::int64_t>(b.left, c.left), std::max<std::int64_t>(b.top, c.top),
+                  std::min<std::int64_t>(b.right, c.right), std::min<std::int64_t>(b.bottom, c.bottom)};
+      // Inside a clip rectangle, so within LONG.
+      if (!r.Empty()) {
+        clip.push_back({static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                        static_cast<LONG>(r.bottom)});
+      }
+    }
+    visible = clip;
+  }
+  text::TextPaint paint;
+  paint.ink = SolidPixel(target.mono, dc.textColor);
+  if (dc.bkMode == OPAQUE) paint.background = SolidPixel(target.mono, dc.bkColor);
+  paint.twoLevel = target.mono;
+  text::GlyphRun placed = run;
+  placed.x += target.dx;
+  placed.y += target.dy;
+  text::PaintText(*target.surface, font, placed, paint, visible);
+}
+
+}  // namespace plat::gdi
