@@ -35,6 +35,10 @@ class MenuLoop {
     while (!done_ && StillOpen()) {
       MSG msg;
       if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // Only now has everything the desktop reported been taken in: focus
+        // passing from one of the program's windows to another (to the
+        // menu's own, say) is no loss of activation.
+        if (GetActiveWindow() != active_) break;
         WaitMessage();
         continue;
       }
@@ -55,12 +59,11 @@ class MenuLoop {
   }
 
  private:
-  // The menu closes when the program loses or changes activation, when its
-  // window, its menu or its owner goes away, or when another window takes
-  // the capture.
+  // The menu closes when its window, its menu or its owner goes away, when
+  // another window takes the capture, and when the program loses or changes
+  // activation.
   bool StillOpen() const {
-    return IsWindow(window_) && IsMenu(menu_) && IsWindow(owner_) && GetCapture() == window_ &&
-           GetActiveWindow() == active_;
+    return IsWindow(window_) && IsMenu(menu_) && IsWindow(owner_) && GetCapture() == window_;
   }
 
   void Choose(int item) {

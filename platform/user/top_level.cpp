@@ -7,15 +7,9 @@
 
 namespace plat::user {
 
-namespace {
-
-// A captionless tool window popup (a menu, a tooltip) comes and goes with
-// what the user does in the window that opened it.
 bool IsTransientPopup(const Window& w) {
   return (w.style & WS_POPUP) && !(w.style & WS_CAPTION) && (w.exStyle & WS_EX_TOOLWINDOW);
 }
-
-}  // namespace
 
 bool CreateTopLevelSurface(Window& w) {
   auto surface = Surface::Create(w.Width(), w.Height());

@@ -119,6 +119,14 @@ class PopupMenus : public WindowSystemTest {
     return found;
   }
 
+  // Glyph edges are blended into the background: the strongest pixel of
+  // a text is within a few steps of the text colour.
+  static bool NearlyTheColour(COLORREF c, COLORREF expected) {
+    auto near = [](int a, int b) { return a - b <= 16 && b - a <= 16; };
+    return near(GetRValue(c), GetRValue(expected)) && near(GetGValue(c), GetGValue(expected)) &&
+           near(GetBValue(c), GetBValue(expected));
+  }
+
   HWND dialog_ = nullptr;
   HMENU menu_ = nullptr;
   HMENU more_ = nullptr;
@@ -219,6 +227,22 @@ TEST_F(PopupMenus, EscapeAClickOutsideOrLosingActivationDismissTheMenuAndNothing
   }
 }
 
+// Without a window manager, the desktop gives the focus to every window
+// shown, the menu's too: the program keeps its activation and the menu
+// stays open.
+TEST_F(PopupMenus, FocusPassingToTheMenusOwnWindowKeepsItOpen) {
+  OnIdle({[&] {
+            Host().PushWindowEvent(HostWindow(dialog_), plat::host::EventKind::FocusLost);
+            Host().PushWindowEvent(MenuWindow(), plat::host::EventKind::FocusGained);
+          },
+          [&] {
+            EXPECT_EQ(GetActiveWindow(), dialog_);
+            ClickItem(kOddAt);
+          }});
+  EXPECT_EQ(Track(TPM_RETURNCMD), static_cast<BOOL>(kOdd));
+  EXPECT_EQ(GetActiveWindow(), dialog_);
+}
+
 TEST_F(PopupMenus, WithoutTpmReturnCmdTheChoiceIsPostedToTheOwnerUnlessTpmNoNotify) {
   const struct {
     UINT flags;
@@ -271,6 +295,7 @@ TEST_F(PopupMenus, TheMenuIsDrawnInTheSystemColoursWithTheHotItemHighlighted) {
   const COLORREF menu = GetSysColor(COLOR_MENU);
   OnIdle({[&] { Host().PushMouseMove(MenuWindow(), InItem(kRedAt)); },
           [&] {
+            Host().WriteSnapshot(MenuWindow(), "/tmp/menu.png");
             const SIZE size = Host().Find(MenuWindow())->clientSize;
             EXPECT_EQ(size.cy, Top(kItems) + kFrame);
             // The raised edge, outer then inner.
@@ -293,9 +318,12 @@ TEST_F(PopupMenus, TheMenuIsDrawnInTheSystemColoursWithTheHotItemHighlighted) {
             EXPECT_EQ(MenuPixel({kFrame, Top(kOddAt)}), menu);
             // Text: the hot item's in the highlight text colour, a grayed item's
             // in gray, the others' in the menu text colour.
-            EXPECT_EQ(DarkestAndLightest(row(kRedAt, kCheckColumn, right)).second, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            EXPECT_EQ(DarkestAndLightest(row(kBlackAt, kCheckColumn, right)).first, GetSysColor(COLOR_GRAYTEXT));
-            EXPECT_EQ(DarkestAndLightest(row(kOddAt, kCheckColumn, right)).first, GetSysColor(COLOR_MENUTEXT));
+            EXPECT_PRED2(NearlyTheColour, DarkestAndLightest(row(kRedAt, kCheckColumn, right)).second,
+                         GetSysColor(COLOR_HIGHLIGHTTEXT));
+            EXPECT_PRED2(NearlyTheColour, DarkestAndLightest(row(kBlackAt, kCheckColumn, right)).first,
+                         GetSysColor(COLOR_GRAYTEXT));
+            EXPECT_PRED2(NearlyTheColour, DarkestAndLightest(row(kOddAt, kCheckColumn, right)).first,
+                         GetSysColor(COLOR_MENUTEXT));
             // The check mark of the checked item, and no mark beside the others.
             EXPECT_EQ(DarkestAndLightest(row(kGreenAt, kFrame, kCheckColumn)).first, GetSysColor(COLOR_MENUTEXT));
             EXPECT_EQ(DarkestAndLightest(row(kOddAt, kFrame, kCheckColumn)).first, menu);
