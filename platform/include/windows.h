@@ -6,7 +6,6 @@
 #include "win/window_styles.h"
 #include "win/resources.h"
 #include "win/gdi.h"
-#include "win/text.h"
 #include "win/icons.h"
 #include "win/text.h"
 #include "win/virtual_keys.h"

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "gdi/font_units.h"
 #include "res/resource_module.h"
 #include "user/dialog.h"
 #include "user/window_system.h"
@@ -20,21 +21,6 @@ DialogState* FindDialogState(HWND hwnd) {
 }
 
 namespace {
-
-// Average width of the alphabet (rounded) and the cell height of a font: the
-// size of four horizontal and eight vertical dialog units.
-SIZE BaseUnitsOf(HFONT font) {
-  const HDC hdc = GetDC(nullptr);
-  const HGDIOBJ old = SelectObject(hdc, font);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(hdc, &tm);
-  SIZE extent{};
-  static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  GetTextExtentPoint32W(hdc, kAlphabet, 52, &extent);
-  SelectObject(hdc, old);
-  ReleaseDC(nullptr, hdc);
-  return {(extent.cx / 26 + 1) / 2, tm.tmHeight};
-}
 
 HFONT TemplateFont(const res::DialogTemplate& t) {
   LOGFONTW lf{};
@@ -123,7 +109,7 @@ HWND CreateFromTemplate(HINSTANCE instance, res::Bytes bytes, HWND owner, DLGPRO
     state->ownsFont = state->font != nullptr;
   }
   if (!state->font) state->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-  state->baseUnits = BaseUnitsOf(state->font);
+  state->baseUnits = gdi::DialogBaseUnits(state->font);
 
   const RECT size = ToPixels(state->baseUnits, 0, 0, t->cx, t->cy);
   const POINT at = Position(*t, state->baseUnits, {size.right, size.bottom}, owner);
@@ -225,6 +211,6 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
 }
 
 LONG GetDialogBaseUnits() {
-  const SIZE units = plat::user::BaseUnitsOf(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+  const SIZE units = plat::gdi::DialogBaseUnits(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
   return MAKELONG(units.cx, units.cy);
 }

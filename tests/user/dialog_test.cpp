@@ -109,7 +109,10 @@ TEST_F(Dialogs, TheDefaultIdMovesTheDefaultLook) {
 }
 
 TEST_F(Dialogs, DestroyingADialogFreesEverythingItMade) {
-  // The template's font and the picture's bitmap are the dialog's own.
+  // The template's font and the picture's bitmap are the dialog's own. The
+  // first dialog also loads the shared system cursor of the built-in
+  // classes, which stays.
+  DestroyWindow(OpenDialog());
   const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
   const std::size_t objects = plat::gdi::LiveObjectCount();
   const HWND dialog = OpenDialog();
