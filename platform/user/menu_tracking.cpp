@@ -59,9 +59,8 @@ class MenuLoop {
   }
 
  private:
-  // The menu closes when its window, its menu or its owner goes away, when
-  // another window takes the capture, and when the program loses or changes
-  // activation.
+  // The menu closes when its window, its menu or its owner goes away and when
+  // another window takes the capture (activation is judged in Run).
   bool StillOpen() const {
     return IsWindow(window_) && IsMenu(menu_) && IsWindow(owner_) && GetCapture() == window_;
   }
