@@ -247,7 +247,9 @@ TEST_F(PopupMenus, WithoutTpmReturnCmdTheChoiceIsPostedToTheOwnerUnlessTpmNoNoti
   const struct {
     UINT flags;
     std::vector<Command> posted;
-  } cases[] = {{0, {{static_cast<int>(kGreen), 0}}}, {TPM_NONOTIFY, {}}, {TPM_RIGHTBUTTON, {{static_cast<int>(kGreen), 0}}}};
+  } cases[] = {{0, {{static_cast<int>(kGreen), 0}}},
+               {TPM_NONOTIFY, {}},
+               {TPM_RIGHTBUTTON, {{static_cast<int>(kGreen), 0}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
     Recorded().commands.clear();
