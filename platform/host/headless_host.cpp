@@ -16,6 +16,7 @@ WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
   window.position = spec.position;
   window.clientSize = spec.clientSize;
   window.minimizeBox = spec.minimizeBox;
+  window.popup = spec.popup;
   window.shown = std::move(*shown);
   return id;
 }

@@ -39,6 +39,7 @@ class HeadlessHost final : public Host {
     POINT position{};
     SIZE clientSize{};
     bool minimizeBox = true;
+    bool popup = false;
     ShowMode show = ShowMode::Hidden;
     std::optional<Surface> icon;
     Surface shown;                // what the desktop shows of the client area

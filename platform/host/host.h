@@ -23,6 +23,9 @@ struct WindowSpec {
   POINT position{};  // top-left corner of the client area, screen coordinates
   SIZE clientSize{};
   bool minimizeBox = true;
+  // A transient window such as a popup menu: no frame, no task-bar entry, and
+  // showing it does not take the keyboard focus from the window that opened it.
+  bool popup = false;
 };
 
 enum class MouseButton { Left, Right, Middle };

@@ -145,8 +145,9 @@ class SdlHost final : public Host {
     // SDL gives no say over the title bar's buttons, so spec.minimizeBox is
     // left to the window manager, which offers a minimise button by default.
     const std::string title = Utf8FromWide(spec.title);
+    const Uint32 kind = spec.popup ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS : 0;
     WindowPtr window(SDL_CreateWindow(title.c_str(), spec.position.x, spec.position.y, spec.clientSize.cx,
-                                      spec.clientSize.cy, SDL_WINDOW_HIDDEN));
+                                      spec.clientSize.cy, SDL_WINDOW_HIDDEN | kind));
     if (!window) return 0;
     const WindowId id = SDL_GetWindowID(window.get());
     if (id == 0) return 0;

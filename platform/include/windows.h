@@ -12,3 +12,4 @@
 #include "win/virtual_keys.h"
 #include "win/messages.h"
 #include "win/user.h"
+#include "win/menus.h"

@@ -1,5 +1,7 @@
 #include "user/hit_testing.h"
 
+#include <algorithm>
+
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -37,13 +39,17 @@ HWND Descend(HWND hwnd, POINT screen, LRESULT* code) {
 HWND HitTest(POINT screen, LRESULT* code) {
   WindowSystem& ws = WindowSystem::Get();
   *code = HTNOWHERE;
-  // Top-level windows: the active one lies above the others; the rest in
-  // reverse order of creation.
+  // Top-level windows: topmost ones (popup menus) lie above the others, then
+  // the active one; the rest in reverse order of creation.
   std::vector<HWND> order(ws.topLevels.rbegin(), ws.topLevels.rend());
   if (ws.active) {
     std::erase(order, ws.active);
     order.insert(order.begin(), ws.active);
   }
+  std::stable_partition(order.begin(), order.end(), [&](HWND top) {
+    const Window* t = ws.Find(top);
+    return t && (t->exStyle & WS_EX_TOPMOST);
+  });
   for (HWND top : order) {
     const Window* t = ws.Find(top);
     if (!t || !(t->style & WS_VISIBLE) || t->top->minimized || !PtInRect(&t->rect, screen)) continue;

@@ -179,9 +179,14 @@ void ProcessHostEvent(const host::Event& event) {
     case host::EventKind::CloseRequested:
       if (top) PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
-    case host::EventKind::FocusGained:
-      if (top && IsWindowEnabled(top)) Activate(top, WA_ACTIVE, false);
+    case host::EventKind::FocusGained: {
+      // A desktop that gives the focus to one of our popups (a menu) leaves
+      // the window that opened it active: popups are never active.
+      const Window* t = ws.Find(top);
+      const HWND target = t && IsTransientPopup(*t) ? t->owner : top;
+      if (target && IsWindowEnabled(target)) Activate(target, WA_ACTIVE, false);
       break;
+    }
     case host::EventKind::FocusLost:
       if (top && ws.active == top) Activate(nullptr, WA_INACTIVE, false);
       break;

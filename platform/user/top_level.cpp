@@ -7,6 +7,10 @@
 
 namespace plat::user {
 
+bool IsTransientPopup(const Window& w) {
+  return (w.style & WS_POPUP) && !(w.style & WS_CAPTION) && (w.exStyle & WS_EX_TOOLWINDOW);
+}
+
 bool CreateTopLevelSurface(Window& w) {
   auto surface = Surface::Create(w.Width(), w.Height());
   if (!surface) return false;
@@ -34,6 +38,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     spec.position = {w.rect.left, w.rect.top};
     spec.clientSize = {w.Width(), w.Height()};
     spec.minimizeBox = (w.style & WS_MINIMIZEBOX) != 0;
+    spec.popup = IsTransientPopup(w);
     w.top->hostWindow = host->CreateTopLevel(spec);
     if (!w.top->hostWindow) return;
     UpdateHostIcon(w);

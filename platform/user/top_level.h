@@ -6,6 +6,10 @@
 
 namespace plat::user {
 
+// A captionless tool window popup (a menu, a tooltip): it comes and goes with
+// what the user does in the window that opened it, which stays active.
+bool IsTransientPopup(const Window& w);
+
 // The window's pixel store, sized to its client area.
 bool CreateTopLevelSurface(Window& w);
 bool ResizeTopLevelSurface(Window& w, int width, int height);

@@ -1,5 +1,6 @@
 // The state of the window system: windows, classes, the message queue, focus,
-// capture and the host below. One instance per process, reached through Get().
+// capture, menus and the host below. One instance per process, reached
+// through Get().
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "base/handle_table.h"
 #include "gdi/window_system.h"
 #include "host/host.h"
+#include "user/menu.h"
 #include "user/window.h"
 #include "win/types.h"
 
@@ -68,6 +70,8 @@ class WindowSystem {
   std::vector<Hook> hooks;  // newest first
   std::uintptr_t nextHook = 1;
   std::unique_ptr<gdi::WindowDcSource> dcSource;
+  HandleTable<Menu> menus{0x6D};
+  HWND menuWindow = nullptr;  // the popup menu being tracked
 };
 
 // The desktop below the window system. Attaching sets the screen metrics

@@ -251,6 +251,10 @@ TEST(HeadlessRecords, RequestsAndTakenDesktopEventsUpdateTheRecords) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->show, ShowMode::Hidden);
   EXPECT_EQ(record->title, L"Tisch");
+  EXPECT_FALSE(record->popup);
+  WindowSpec menu;
+  menu.popup = true;
+  EXPECT_TRUE(host.Find(host.CreateTopLevel(menu))->popup);
 
   host.SetTitle(w, L"Zahl 17 \u2713");
   host.SetIcon(w, Filled(4, 4, 0x80FFFFFF));

@@ -1,5 +1,6 @@
 // The SDL host on a real X server: a private Xvfb, read back through the X
 // server's own view of the screen and driven with xdotool.
+#include <X11/Xatom.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -358,6 +359,50 @@ TEST_F(SdlHostOnX, CursorsFollowTheRequests) {
   EXPECT_TRUE(PumpUntil([&] { return shows(first, POINT{2, 0}); }));
   host_->SetSystemCursor(plat::host::SystemCursor::Hand);
   EXPECT_TRUE(PumpUntil([&] { return !shows(first, POINT{2, 0}); }));
+}
+
+// A popup is left alone by the window manager (override-redirect, so no
+// frame, no task-bar entry, no focus) and says it is a menu.
+TEST_F(SdlHostOnX, PopupWindowsAreMenusThatTheWindowManagerLeavesAlone) {
+  auto windowType = [&](::Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom found = None;
+    if (XGetWindowProperty(x_.get(), w, XInternAtom(x_.get(), "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+      found = *reinterpret_cast<Atom*>(data);
+    }
+    if (data) XFree(data);
+    return found;
+  };
+  for (const bool popup : {false, true}) {
+    SCOPED_TRACE(popup);
+    WindowSpec spec;
+    spec.title = popup ? L"Popup test" : L"Framed test";
+    spec.position = POINT{200, 100};
+    spec.clientSize = SIZE{60, 40};
+    spec.popup = popup;
+    const WindowId window = host_->CreateTopLevel(spec);
+    ASSERT_NE(window, 0u);
+    host_->Show(window, ShowMode::Normal);
+    const plat::Surface frame = Quadrants(60, 40);
+    const RECT all{0, 0, 60, 40};
+    ASSERT_TRUE(PumpUntil([&] {
+      host_->Present(window, frame, all);
+      return ScreenShows(spec.position, frame, all);
+    }));
+    const ::Window xWindow = probe::FindWindowByTitle(x_.get(), plat::Utf8FromWide(spec.title));
+    ASSERT_NE(xWindow, 0u);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x_.get(), xWindow, &attributes));
+    EXPECT_EQ(attributes.override_redirect != False, popup);
+    const Atom menuType = XInternAtom(x_.get(), "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    EXPECT_EQ(windowType(xWindow) == menuType, popup);
+    host_->DestroyTopLevel(window);
+  }
 }
 
 TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
