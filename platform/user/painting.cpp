@@ -73,8 +73,8 @@ UpdateRegion VisibleRegion(HWND hwnd) {
 
 HDC OpenDC(HWND hwnd, const std::vector<RECT>& clip) {
   WindowSystem& ws = WindowSystem::Get();
-  const Window* root = ws.Find(RootOf(hwnd));
-  const HDC hdc = gdi::CreateSurfaceDc(root->top->surface, OriginInRoot(hwnd), clip);
+  Window* root = ws.Find(RootOf(hwnd));
+  const HDC hdc = gdi::CreateSurfaceDc(SurfaceOf(*root), OriginInRoot(hwnd), clip);
   if (!hdc) return nullptr;
   RECT bounds{};
   for (const RECT& r : clip) UnionRect(&bounds, &bounds, &r);
