@@ -52,6 +52,9 @@ class CCmdTarget : public CObject {
   const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
 };
 
+// Marks a message handler in a class declaration; it adds nothing.
+#define afx_msg
+
 #define DECLARE_MESSAGE_MAP()                         \
  protected:                                           \
   static const AFX_MSGMAP* GetThisMessageMap();       \
