@@ -366,6 +366,9 @@ TEST_F(ButtonState, ASystemColourChangeBringsBackTheSystemColoursForGood) {
 }
 
 TEST_F(ButtonState, EverythingTheButtonsHeldIsFreedWithTheDialog) {
+  // A first dialog makes what the window system keeps for every later one.
+  Run({});
+  Restart();
   const std::size_t objects = plat::gdi::LiveObjectCount();
   const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
   HICON shared = nullptr;
