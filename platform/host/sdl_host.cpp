@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -297,7 +298,9 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error) {
   }
   // Only drivers that show windows on a desktop: without a display SDL would
   // otherwise fall back to its offscreen driver and run with nothing shown.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // Wayland is tried only in a Wayland session: elsewhere its client
+  // library complains on stderr before failing.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
   // Otherwise SDL loads a GL stack just to show the window surface: three
   // times the start-up time and ten times the memory.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -73,8 +73,8 @@ UpdateRegion VisibleRegion(HWND hwnd) {
 
 HDC OpenDC(HWND hwnd, const std::vector<RECT>& clip) {
   WindowSystem& ws = WindowSystem::Get();
-  const Window* root = ws.Find(RootOf(hwnd));
-  const HDC hdc = gdi::CreateSurfaceDc(root->top->surface, OriginInRoot(hwnd), clip);
+  Window* root = ws.Find(RootOf(hwnd));
+  const HDC hdc = gdi::CreateSurfaceDc(SurfaceOf(*root), OriginInRoot(hwnd), clip);
   if (!hdc) return nullptr;
   RECT bounds{};
   for (const RECT& r : clip) UnionRect(&bounds, &bounds, &r);
@@ -95,20 +95,24 @@ bool CloseDC(HDC hdc) {
   return true;
 }
 
+// A minimised window paints itself (its icon) but none of its children.
+bool ShowsChildren(const Window& w) { return !w.top || !w.top->minimized; }
+
 void UpdateTree(HWND hwnd) {
   WindowSystem& ws = WindowSystem::Get();
   const Window* w = ws.Find(hwnd);
   if (!w || !IsWindowVisible(hwnd)) return;
   if (!w->update.Empty()) SendMessageW(hwnd, WM_PAINT, 0, 0);
-  if (!(w = ws.Find(hwnd))) return;
+  if (!(w = ws.Find(hwnd)) || !ShowsChildren(*w)) return;
   for (HWND child : std::vector<HWND>(w->children)) UpdateTree(child);
 }
 
 HWND FindPaintable(HWND hwnd) {
   WindowSystem& ws = WindowSystem::Get();
   const Window* w = ws.Find(hwnd);
-  if (!w || !(w->style & WS_VISIBLE) || (w->top && w->top->minimized)) return nullptr;
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
   if (!w->update.Empty()) return hwnd;
+  if (!ShowsChildren(*w)) return nullptr;
   for (HWND child : w->children) {
     if (HWND found = FindPaintable(child)) return found;
   }

@@ -25,11 +25,6 @@ TooltipState& State(HWND hwnd) {
 
 LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      // A tip would size the window to its text; until then it needs no
-      // pixels, whatever size it was created with.
-      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-      return 0;
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case TTM_ACTIVATE:

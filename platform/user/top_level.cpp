@@ -11,21 +11,25 @@ bool IsTransientPopup(const Window& w) {
   return (w.style & WS_POPUP) && !(w.style & WS_CAPTION) && (w.exStyle & WS_EX_TOOLWINDOW);
 }
 
-bool CreateTopLevelSurface(Window& w) {
-  auto surface = Surface::Create(w.Width(), w.Height());
-  if (!surface) return false;
+bool MakeTopLevel(Window& w) {
+  if (static_cast<std::int64_t>(w.Width()) * w.Height() > Surface::kMaxPixels) return false;
   w.top = std::make_unique<TopLevel>();
-  w.top->surface = std::make_shared<Surface>(std::move(*surface));
   return true;
 }
 
-bool ResizeTopLevelSurface(Window& w, int width, int height) {
-  auto surface = Surface::Create(width, height);
-  if (!surface) return false;
+std::shared_ptr<Surface> SurfaceOf(Window& w) {
+  if (!w.top->surface) {
+    if (auto surface = Surface::Create(w.Width(), w.Height())) {
+      w.top->surface = std::make_shared<Surface>(std::move(*surface));
+    }
+  }
+  return w.top->surface;
+}
+
+void DropSurface(Window& w) {
   // DCs still open on the old pixels keep them alive and draw there harmlessly.
-  w.top->surface = std::make_shared<Surface>(std::move(*surface));
-  w.top->dirty = {0, 0, width, height};
-  return true;
+  w.top->surface.reset();
+  w.top->dirty = {0, 0, w.Width(), w.Height()};
 }
 
 void ShowHostWindow(Window& w, host::ShowMode mode) {
@@ -91,7 +95,7 @@ void PresentDirty() {
   if (!ws.host) return;
   for (HWND top : ws.topLevels) {
     Window* w = ws.Find(top);
-    if (!w || !w->top->hostWindow || IsRectEmpty(&w->top->dirty)) continue;
+    if (!w || !w->top->hostWindow || !w->top->surface || IsRectEmpty(&w->top->dirty)) continue;
     if (!(w->style & WS_VISIBLE) || w->top->minimized) continue;
     ws.host->Present(w->top->hostWindow, *w->top->surface, w->top->dirty);
     w->top->dirty = {};

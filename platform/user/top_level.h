@@ -10,9 +10,15 @@ namespace plat::user {
 // what the user does in the window that opened it, which stays active.
 bool IsTransientPopup(const Window& w);
 
-// The window's pixel store, sized to its client area.
-bool CreateTopLevelSurface(Window& w);
-bool ResizeTopLevelSurface(Window& w, int width, int height);
+// The top-level part of a window record; false when the window is too large
+// to ever have pixels.
+bool MakeTopLevel(Window& w);
+// The window's pixel store, sized to its client area. It is made when first
+// needed, so windows that never draw (tooltips without tips) hold none;
+// null when the memory cannot be had.
+std::shared_ptr<Surface> SurfaceOf(Window& w);
+// After a change of size: the pixels are made anew at the next use.
+void DropSurface(Window& w);
 
 // The host window is made when the window is first shown, so windows that
 // are never shown (tooltips without tips) cost the desktop nothing.

@@ -76,7 +76,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     record->id = reinterpret_cast<LONG_PTR>(menu);
   } else {
     record->owner = plat::user::RootOf(parent);
-    if (!plat::user::CreateTopLevelSurface(*record)) {
+    if (!plat::user::MakeTopLevel(*record)) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }

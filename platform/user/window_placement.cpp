@@ -129,10 +129,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (moved || sized) {
     if (!(flags & SWP_NOREDRAW)) InvalidateUnderChild(*w);
-    if (w->top && sized && !plat::user::ResizeTopLevelSurface(*w, rect.right - rect.left, rect.bottom - rect.top)) {
+    if (w->top && static_cast<std::int64_t>(rect.right - rect.left) * (rect.bottom - rect.top) > plat::Surface::kMaxPixels) {
       return FALSE;
     }
     w->rect = rect;
+    if (w->top && sized) plat::user::DropSurface(*w);
     if (w->top && moved) plat::user::MoveHostWindow(*w);
     if (!(flags & SWP_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
     if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));

@@ -2,6 +2,7 @@
 // common-controls name, and the tooltip control that never shows.
 #include "commctrl.h"
 #include "test_support.h"
+#include "user/window_system.h"
 
 namespace user_test {
 namespace {
@@ -57,11 +58,9 @@ TEST_F(CommonControls, ATooltipIsAHiddenPopupOwnedByTheTopLevelWindowAndCostsThe
   EXPECT_TRUE(GetWindowLongW(tip, GWL_STYLE) & WS_POPUP);
   EXPECT_FALSE(IsWindowVisible(tip));
   EXPECT_EQ(Host().Windows(), hostWindows);
-  // Whatever size it is created with, a tooltip without a tip holds no pixels.
-  RECT r;
-  ASSERT_TRUE(GetWindowRect(tip, &r));
-  EXPECT_EQ(r.right - r.left, 0);
-  EXPECT_EQ(r.bottom - r.top, 0);
+  // Whatever size it is created with, a tooltip without a tip never draws
+  // and so holds no pixels.
+  EXPECT_EQ(plat::user::WindowSystem::Get().Find(tip)->top->surface, nullptr);
   // It goes with the window that owns it.
   DestroyWindow(dialog);
   EXPECT_FALSE(IsWindow(tip));

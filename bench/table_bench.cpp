@@ -1,0 +1,98 @@
+// The table window's costs on a headless desktop, in CPU time of this
+// process: one click handled with its repaint presented, and a full repaint
+// of the window. The real program runs; each measured step starts when the
+// window has nothing left to do and ends when it is idle again.
+//
+//   table_bench [clicks]
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "SpinoraApp.h"
+#include "host/headless_host.h"
+#include "program_resources.h"
+#include "resource.h"
+#include "user/window_system.h"
+
+namespace {
+
+double CpuMicroseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+plat::host::WindowId HostWindowOf(HWND hwnd) {
+  const plat::user::Window* w = plat::user::WindowSystem::Get().Find(hwnd);
+  return w && w->top ? w->top->hostWindow : 0;
+}
+
+struct Figures {
+  std::vector<double> samples;
+  void Print(const char* what) {
+    std::sort(samples.begin(), samples.end());
+    double sum = 0;
+    for (double s : samples) sum += s;
+    std::printf("%-40s median %8.1f us  mean %8.1f us  min %8.1f us  (%zu runs)\n", what,
+                samples[samples.size() / 2], sum / samples.size(), samples.front(), samples.size());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int clicks = argc > 1 ? std::max(8, std::atoi(argv[1])) : 400;
+  spinora::InstallProgramResources();
+  auto owned = std::make_unique<plat::host::HeadlessHost>();
+  plat::host::HeadlessHost& host = *owned;
+  plat::user::AttachHost(std::move(owned));
+
+  Figures click, repaint;
+  int step = 0;
+  double started = 0;
+  enum class Phase { Warm, Click, Repaint, Done } phase = Phase::Warm;
+  host.SetIdle([&] {
+    const double now = CpuMicroseconds();
+    const HWND table = theApp.m_pMainWnd ? theApp.m_pMainWnd->GetSafeHwnd() : nullptr;
+    const plat::host::WindowId window = HostWindowOf(table);
+    if (!window) return;
+    if (phase == Phase::Click && step > 0) click.samples.push_back(now - started);
+    if (phase == Phase::Repaint && step > 0) repaint.samples.push_back(now - started);
+    if (phase == Phase::Warm && ++step > 8) phase = Phase::Click, step = 0;
+    if (phase == Phase::Click && step == clicks) phase = Phase::Repaint, step = 0;
+    if (phase == Phase::Repaint && step == clicks / 4) phase = Phase::Done;
+    if (phase == Phase::Done) {
+      host.PushKeyPress(window, VK_ESCAPE);
+      return;
+    }
+    if (phase == Phase::Repaint) {
+      // Everything the window shows, painted anew and presented.
+      ++step;
+      started = CpuMicroseconds();
+      RedrawWindow(table, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      host.PushWindowEvent(window, plat::host::EventKind::Exposed);
+      return;
+    }
+    // The numbers 1 to 36 in turn: every fourth click sets a suggestion
+    // and its marker, every first one takes the marker away.
+    const HWND button = GetDlgItem(table, IDC_NUMBER_0 + 1 + step % 36);
+    RECT r;
+    GetClientRect(button, &r);
+    POINT pt{r.right / 2, r.bottom / 2};
+    MapWindowPoints(button, table, &pt, 1);
+    host.Advance(1000);  // no two clicks pair into a double click
+    ++step;
+    started = CpuMicroseconds();
+    host.PushClick(window, pt);
+  });
+  theApp.InitInstance();
+  plat::user::Shutdown();
+
+  click.Print("click handled and its repaint presented");
+  repaint.Print("full repaint of the table window");
+  return 0;
+}

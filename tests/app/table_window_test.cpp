@@ -1,0 +1,193 @@
+// The program's table window through real input on a headless desktop.
+#include <string>
+
+#include "table_test_support.h"
+
+namespace app_test {
+namespace {
+
+const std::wstring kNoSuggestion = L"W\u00e4hlen Sie mindestens 4 Zahlen";
+
+std::wstring SuggestionText(int n) { return L"Setze auf die Zahl " + std::to_wstring(n); }
+
+class TableWindow : public TableTest {};
+
+RECT RectInTable(HWND table, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(TableWindow, OpensCentredWithTheTableLayoutAndTheFocusOnZero) {
+  EXPECT_FALSE(Run({[&] {
+    const HWND table = Table();
+    wchar_t caption[32];
+    GetWindowTextW(table, caption, 32);
+    EXPECT_STREQ(caption, L"Spinora");
+    RECT client, window;
+    GetClientRect(table, &client);
+    GetWindowRect(table, &window);
+    EXPECT_EQ(client.right, 620);
+    EXPECT_EQ(client.bottom, 190);
+    EXPECT_EQ(window.left, (1280 - 620) / 2);
+    EXPECT_EQ(window.top, (800 - 190) / 2);
+    EXPECT_EQ(Label(), L"");
+    EXPECT_EQ(GetFocus(), NumberButton(0));
+    EXPECT_TRUE(Marked().empty());
+
+    // The picture is sized to its bitmap; label and buttons from dialog units.
+    const RECT picture = RectInTable(table, GetWindow(table, GW_CHILD));
+    EXPECT_TRUE(EqualRect(&picture, std::data({RECT{0, 0, 619, 190}})));
+    const RECT label = RectInTable(table, GetDlgItem(table, IDC_MESSAGE));
+    EXPECT_TRUE(EqualRect(&label, std::data({RECT{132, 114, 612, 153}})));
+    const int columns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
+    for (int n = 0; n <= 36; ++n) {
+      const int c = (n - 1) / 3;
+      const int x = n == 0 ? 129 : columns[c];
+      const int y = n == 0 ? 54 : (n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28);
+      const RECT want{x, y, x + 36, y + 24};
+      const RECT got = RectInTable(table, NumberButton(n));
+      EXPECT_TRUE(EqualRect(&got, &want)) << n << ": " << got.left << "," << got.top << " " << got.right - got.left
+                                          << "x" << got.bottom - got.top;
+      wchar_t caption[8];
+      GetWindowTextW(NumberButton(n), caption, 8);
+      EXPECT_EQ(caption, std::to_wstring(n));
+    }
+  }}));
+}
+
+TEST_F(TableWindow, GivesTheLabelAndTheButtonsTheirFontsAndColours) {
+  Run({[&] {
+    LOGFONTW lf{};
+    const auto label = reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(Table(), IDC_MESSAGE), WM_GETFONT, 0, 0));
+    ASSERT_EQ(label, CSpinoraDlgProbe::MessageFont().GetSafeHandle());
+    ASSERT_TRUE(GetObjectW(label, sizeof lf, &lf));
+    EXPECT_EQ(lf.lfHeight, 35);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_STREQ(lf.lfFaceName, L"Bernard MT Condensed");
+    EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);
+    for (int n = 0; n <= 36; ++n) {
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(NumberButton(n), WM_GETFONT, 0, 0));
+      ASSERT_EQ(font, CSpinoraDlgProbe::NumberFont().GetSafeHandle()) << n;
+      const CButtonST& button = CSpinoraDlgProbe::Button(n);
+      for (BYTE slot : {BTN_SLOT_BK_HOT, BTN_SLOT_BK_NORMAL, BTN_SLOT_BK_FOCUS}) {
+        EXPECT_EQ(CButtonSTProbe::SlotColor(button, slot), RGB(77, 77, 77)) << n;
+      }
+      for (BYTE slot : {BTN_SLOT_FG_HOT, BTN_SLOT_FG_NORMAL, BTN_SLOT_FG_FOCUS}) {
+        EXPECT_EQ(CButtonSTProbe::SlotColor(button, slot), RGB(255, 255, 255)) << n;
+      }
+      EXPECT_FALSE(CButtonSTProbe::FlatBorder(button)) << n;
+    }
+    ASSERT_TRUE(GetObjectW(CSpinoraDlgProbe::NumberFont().GetSafeHandle(), sizeof lf, &lf));
+    EXPECT_EQ(lf.lfHeight, 30);
+    EXPECT_EQ(lf.lfWeight, 0);
+    EXPECT_STREQ(lf.lfFaceName, L"Times New Roman");
+  }});
+}
+
+// Each row is a group clicked at the buttons; after its fourth click the
+// label and the marker show the outcome.
+TEST_F(TableWindow, EveryFourthClickShowsTheSuggestionAndMarksItsButton) {
+  struct Row {
+    int numbers[4];
+    int suggestion;
+  };
+  const Row rows[] = {
+      {{1, 2, 3, 4}, 10},  {{1, 2, 3, 1}, 2},   {{1, 1, 2, 1}, 2},   {{1, 3, 4, 1}, 4},
+      {{1, 1, 2, 3}, 4},   {{0, 1, 2, 3}, 9},   {{0, 6, 0, 6}, 36},  {{0, 1, 36, 1}, 1},
+      {{0, 10, 10, 5}, 5}, {{2, 10, 20, 10}, 3}, {{2, 11, 11, 5}, 2}, {{2, 0, 8, 15}, 4},
+      {{1, 10, 10, 4}, 2}, {{7, 7, 7, 28}, 0},  {{10, 10, 10, 30}, SUGGESTION_NONE},
+      {{36, 36, 36, 36}, SUGGESTION_NONE},      {{0, 36, 36, 36}, 36}, {{1, 36, 36, 36}, 18},
+      {{36, 36, 36, 0}, 0}, {{5, 0, 0, 7}, 0},  {{0, 0, 0, 0}, 0},
+  };
+  std::vector<std::function<void()>> steps;
+  for (const Row& row : rows) {
+    steps.push_back([&, row] {
+      for (int n : row.numbers) ClickNumber(n);
+    });
+    steps.push_back([&, row] {
+      const bool none = row.suggestion == SUGGESTION_NONE;
+      EXPECT_EQ(Label(), none ? kNoSuggestion : SuggestionText(row.suggestion)) << row.numbers[0];
+      EXPECT_EQ(Marked(), none ? std::vector<int>{} : std::vector<int>{row.suggestion}) << row.numbers[0];
+      EXPECT_EQ(CSpinoraDlgProbe::Entered(), 0);
+    });
+  }
+  Run(steps);
+}
+
+TEST_F(TableWindow, TheNextClickTakesTheMarkerAwayButTheLabelStaysUntilTheGroupIsComplete) {
+  Run({
+      [&] {
+        ClickNumber(1);
+        ClickNumber(2);
+        ClickNumber(3);
+      },
+      [&] {
+        // Within the first group nothing shows yet.
+        EXPECT_EQ(Label(), L"");
+        EXPECT_TRUE(Marked().empty());
+        ClickNumber(4);
+      },
+      [&] {
+        EXPECT_EQ(Label(), SuggestionText(10));
+        EXPECT_EQ(Marked(), std::vector<int>{10});
+        ClickNumber(5);
+      },
+      [&] {
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_EQ(Label(), SuggestionText(10));
+        for (int n : {1, 2, 3}) ClickNumber(n);
+      },
+      [&] {
+        // 5, 1, 2, 3: 3 x 3 / 6 = 1.5, to the even 2.
+        EXPECT_EQ(Label(), SuggestionText(2));
+        EXPECT_EQ(Marked(), std::vector<int>{2});
+        for (int n : {1, 2, 3, 4}) ClickNumber(n);
+      },
+      [&] {
+        EXPECT_EQ(Marked(), std::vector<int>{10});
+        // The marked number itself starts the next group like any other.
+        ClickNumber(10);
+      },
+      [&] {
+        EXPECT_TRUE(Marked().empty());
+        EXPECT_EQ(CSpinoraDlgProbe::Entered(), 1);
+        for (int n : {10, 10, 30}) ClickNumber(n);
+      },
+      [&] {
+        EXPECT_EQ(Label(), kNoSuggestion);
+        EXPECT_TRUE(Marked().empty());
+        for (int n : {1, 2, 3, 4}) ClickNumber(n);
+      },
+      [&] {
+        EXPECT_EQ(Marked(), std::vector<int>{10});
+        // Zero is a number like the others: 0, 1, 2, 3 gives 9.
+        for (int n : {0, 1, 2, 3}) ClickNumber(n);
+      },
+      [&] { EXPECT_EQ(Label(), SuggestionText(9)); },
+  });
+}
+
+TEST_F(TableWindow, EscapeTheCloseBoxAndAltF4EndTheProgramInTheMiddleOfAGroup) {
+  const std::function<void()> closers[] = {
+      [&] { Key(VK_ESCAPE); },
+      [&] { Host().PushWindowEvent(HostWindow(), plat::host::EventKind::CloseRequested); },
+      [&] {
+        Host().PushKeyDown(HostWindow(), VK_MENU);
+        Key(VK_F4);
+        Host().PushKeyUp(HostWindow(), VK_MENU);
+      },
+  };
+  for (const auto& close : closers) {
+    const BOOL result = Run({[&] { ClickNumber(7), ClickNumber(8); }, close,
+                             [] { ADD_FAILURE() << "the table window stayed open"; }},
+                            false);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(StepsRun(), 2u);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace app_test

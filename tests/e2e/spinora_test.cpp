@@ -1,0 +1,70 @@
+// The program itself on a real X display, worked with xdotool.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "desktop_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using spinora::testing::DesktopSession;
+
+constexpr int kLabelX = 132, kLabelY = 114, kLabelW = 480, kLabelH = 39;
+
+struct Point {
+  int x, y;
+};
+
+// The centre of number n's button in the window's client area.
+Point ButtonCentre(int n) {
+  static constexpr int kColumns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
+  if (n == 0) return {129 + 18, 54 + 12};
+  const int y = n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28;
+  return {kColumns[(n - 1) / 3] + 18, y + 12};
+}
+
+TEST(Spinora, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  const ::Window window = session.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  const auto label = session.Grab(window, kLabelX, kLabelY, kLabelW, kLabelH);
+  ASSERT_TRUE(label);
+  const Point ten = ButtonCentre(10);
+  const auto button10 = session.Grab(window, ten.x - 18, ten.y - 12, 36, 24);
+  ASSERT_TRUE(button10);
+
+  for (int n : {1, 2, 3, 4}) {
+    const Point at = ButtonCentre(n);
+    session.Click(window, at.x, at.y);
+  }
+  // The label shows the suggestion, and button 10 its marker.
+  EXPECT_TRUE(session.WaitForChange(window, kLabelX, kLabelY, kLabelW, kLabelH, *label, 5s));
+  EXPECT_TRUE(session.WaitForChange(window, ten.x - 18, ten.y - 12, 36, 24, *button10, 5s));
+
+  session.Key(window, "Escape");
+  EXPECT_EQ(session.WaitForExit(10s), 0);
+}
+
+TEST(Spinora, WithoutADisplayItSaysSoInOneLineAndExitsWithStatusOne) {
+  const std::string command = std::string("env -u WAYLAND_DISPLAY DISPLAY=:31999 ") + SPINORA_PATH + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.rfind("spinora: ", 0), 0u) << output;
+}
+
+}  // namespace
