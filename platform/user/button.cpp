@@ -2,6 +2,7 @@
 // buttons and group boxes.
 #include "user/builtin_controls.h"
 
+#include "user/control_text.h"
 #include "user/window_system.h"
 #include "win/gdi.h"
 #include "win/text.h"
@@ -286,6 +287,7 @@ LRESULT EraseBackground(HWND hwnd, HDC hdc) {
 }  // namespace
 
 LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result; HandleTextMessage(hwnd, message, wParam, lParam, State(hwnd).font, result)) return result;
   const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   switch (message) {
     case WM_CREATE:
@@ -341,20 +343,6 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       DrawNow(hwnd, ODA_FOCUS);
       if (Style(hwnd) & BS_NOTIFY) Notify(hwnd, BN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return result;
-    }
-    case WM_SETFONT:
-      State(hwnd).font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(State(hwnd).font);
     case WM_GETDLGCODE:
       return DialogCode(hwnd);
     case WM_NCHITTEST:

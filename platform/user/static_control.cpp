@@ -1,6 +1,7 @@
 // The Static class: text, bitmap and icon labels.
 #include "user/builtin_controls.h"
 
+#include "user/control_text.h"
 #include "user/window_system.h"
 #include "win/gdi.h"
 #include "win/text.h"
@@ -156,6 +157,7 @@ void Paint(HWND hwnd) {
 }  // namespace
 
 LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT result; HandleTextMessage(hwnd, message, wParam, lParam, State(hwnd).font, result)) return result;
   switch (message) {
     case WM_CREATE:
       if (IsImageType(Type(hwnd))) LoadImageFromTitle(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
@@ -170,20 +172,6 @@ LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       return 1;
     case WM_PAINT:
       Paint(hwnd);
-      return 0;
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return result;
-    }
-    case WM_SETFONT:
-      State(hwnd).font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(State(hwnd).font);
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;

@@ -43,20 +43,34 @@ ATOM NextAtom() {
   return atom;
 }
 
+ATOM AddClass(const WNDCLASSW& wc, ATOM atom, bool builtIn) {
+  auto cls = std::make_unique<WindowClass>();
+  cls->name = wc.lpszClassName;
+  cls->atom = atom ? atom : NextAtom();
+  cls->style = wc.style;
+  cls->proc = wc.lpfnWndProc;
+  cls->windowExtra = wc.cbWndExtra;
+  cls->instance = wc.hInstance;
+  cls->icon = wc.hIcon;
+  cls->cursor = wc.hCursor;
+  cls->background = wc.hbrBackground;
+  cls->builtIn = builtIn;
+  const ATOM added = cls->atom;
+  WindowSystem::Get().classes.push_back(std::move(cls));
+  return added;
+}
+
 void RegisterBuiltIns() {
-  WindowSystem& ws = WindowSystem::Get();
   for (const BuiltInClass& b : BuiltInClasses()) {
     if (Lookup(b.name)) continue;
-    auto cls = std::make_unique<WindowClass>();
-    cls->name = b.name;
-    cls->atom = b.atom ? b.atom : NextAtom();
-    cls->style = b.style;
-    cls->proc = b.proc;
-    cls->windowExtra = b.windowExtra;
-    cls->background = b.background;
-    cls->cursor = LoadCursorW(nullptr, IDC_ARROW);
-    cls->builtIn = true;
-    ws.classes.push_back(std::move(cls));
+    WNDCLASSW wc{};
+    wc.style = b.style;
+    wc.lpfnWndProc = b.proc;
+    wc.cbWndExtra = b.windowExtra;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = b.background;
+    wc.lpszClassName = b.name;
+    AddClass(wc, b.atom, true);
   }
 }
 
@@ -83,19 +97,7 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
     SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
     return 0;
   }
-  auto cls = std::make_unique<WindowClass>();
-  cls->name = wc->lpszClassName;
-  cls->atom = plat::user::NextAtom();
-  cls->style = wc->style;
-  cls->proc = wc->lpfnWndProc;
-  cls->windowExtra = wc->cbWndExtra;
-  cls->instance = wc->hInstance;
-  cls->icon = wc->hIcon;
-  cls->cursor = wc->hCursor;
-  cls->background = wc->hbrBackground;
-  const ATOM atom = cls->atom;
-  WindowSystem::Get().classes.push_back(std::move(cls));
-  return atom;
+  return plat::user::AddClass(*wc, 0, false);
 }
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
