@@ -9,14 +9,9 @@
 
 using plat::user::Window;
 using plat::user::WindowSystem;
+using plat::user::FindWindowOrFail;
 
 namespace {
-
-Window* Find(HWND hwnd) {
-  Window* w = WindowSystem::Get().Find(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
 
 // Extra window bytes are read and written as plain integers of the size asked.
 template <class T>
@@ -50,7 +45,7 @@ void SetStyle(HWND hwnd, int index, DWORD value) {
 }  // namespace
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWLP_WNDPROC:
@@ -75,7 +70,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = Find(hwnd);
+  Window* w = FindWindowOrFail(hwnd);
   if (!w) return 0;
   LONG_PTR old = 0;
   switch (index) {
@@ -109,7 +104,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG GetWindowLongW(HWND hwnd, int index) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w) return 0;
   if (index >= 0) {
     if (ExtraBytesFit<LONG>(*w, index)) return ReadExtra<LONG>(*w, index);
@@ -120,7 +115,7 @@ LONG GetWindowLongW(HWND hwnd, int index) {
 }
 
 LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
-  Window* w = Find(hwnd);
+  Window* w = FindWindowOrFail(hwnd);
   if (!w) return 0;
   if (index >= 0) {
     if (ExtraBytesFit<LONG>(*w, index)) return WriteExtra<LONG>(*w, index, value);
@@ -131,7 +126,7 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   return w && w->parent ? static_cast<int>(w->id) : 0;
 }
 
@@ -144,17 +139,17 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int size) {
 int GetWindowTextLengthW(HWND hwnd) { return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
-  if (!Find(hwnd)) return FALSE;
+  if (!FindWindowOrFail(hwnd)) return FALSE;
   return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   return w && !(w->style & WS_DISABLED);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = Find(hwnd);
+  Window* w = FindWindowOrFail(hwnd);
   if (!w) return FALSE;
   const BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
   if (wasDisabled == !enable) return wasDisabled;
@@ -174,7 +169,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 }
 
 HWND GetParent(HWND hwnd) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w) return nullptr;
   // A pop-up window's parent, for this call, is its owner.
   return w->parent ? w->parent : ((w->style & WS_POPUP) ? w->owner : nullptr);
@@ -182,7 +177,7 @@ HWND GetParent(HWND hwnd) {
 
 HWND GetAncestor(HWND hwnd, UINT flags) {
   WindowSystem& ws = WindowSystem::Get();
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w) return nullptr;
   switch (flags) {
     case GA_PARENT:
@@ -214,7 +209,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 HWND GetWindow(HWND hwnd, UINT relation) {
   WindowSystem& ws = WindowSystem::Get();
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w) return nullptr;
   if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (relation == GW_OWNER) return w->owner;

@@ -11,14 +11,9 @@
 
 using plat::user::Window;
 using plat::user::WindowSystem;
+using plat::user::FindWindowOrFail;
 
 namespace {
-
-Window* Find(HWND hwnd) {
-  Window* w = WindowSystem::Get().Find(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
 
 bool IsMirrored(HWND hwnd) {
   const Window* w = WindowSystem::Get().Find(hwnd);
@@ -70,7 +65,7 @@ void SetMinimized(HWND hwnd, bool minimized) {
 
 BOOL ShowWindow(HWND hwnd, int command) {
   WindowSystem& ws = WindowSystem::Get();
-  Window* w = Find(hwnd);
+  Window* w = FindWindowOrFail(hwnd);
   if (!w) return FALSE;
   const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
   const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
@@ -103,7 +98,7 @@ BOOL IsIconic(HWND hwnd) {
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   WindowSystem& ws = WindowSystem::Get();
-  Window* w = Find(hwnd);
+  Window* w = FindWindowOrFail(hwnd);
   if (!w) return FALSE;
   const RECT old = w->rect;
   RECT rect = old;
@@ -154,13 +149,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  if (!Find(hwnd) || !rect) return FALSE;
+  if (!FindWindowOrFail(hwnd) || !rect) return FALSE;
   *rect = plat::user::ScreenRect(hwnd);
   return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
-  const Window* w = Find(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
   if (!w || !rect) return FALSE;
   *rect = {0, 0, w->Width(), w->Height()};
   return TRUE;
@@ -168,7 +163,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 
 // In a right-to-left window, client x runs leftwards from the right edge.
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
-  if (!Find(hwnd) || !point) return FALSE;
+  if (!FindWindowOrFail(hwnd) || !point) return FALSE;
   const RECT s = plat::user::ScreenRect(hwnd);
   point->x = IsMirrored(hwnd) ? s.right - point->x : s.left + point->x;
   point->y += s.top;
@@ -176,7 +171,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  if (!Find(hwnd) || !point) return FALSE;
+  if (!FindWindowOrFail(hwnd) || !point) return FALSE;
   const RECT s = plat::user::ScreenRect(hwnd);
   point->x = IsMirrored(hwnd) ? s.right - point->x : point->x - s.left;
   point->y -= s.top;
@@ -184,7 +179,7 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
-  if ((from && !Find(from)) || (to && !Find(to)) || (count && !points)) return 0;
+  if ((from && !FindWindowOrFail(from)) || (to && !FindWindowOrFail(to)) || (count && !points)) return 0;
   POINT probe{0, 0};
   if (from) ClientToScreen(from, &probe);
   if (to) ScreenToClient(to, &probe);

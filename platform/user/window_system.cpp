@@ -38,6 +38,12 @@ host::Host* CurrentHost() { return WindowSystem::Get().host.get(); }
 
 void Shutdown() { DetachHost().reset(); }
 
+Window* FindWindowOrFail(HWND hwnd) {
+  Window* w = WindowSystem::Get().Find(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
 HWND RootOf(HWND hwnd) {
   WindowSystem& ws = WindowSystem::Get();
   Window* w = ws.Find(hwnd);

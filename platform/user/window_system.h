@@ -83,6 +83,10 @@ host::Host* CurrentHost();
 // Destroys every remaining window, then the host: the orderly end of a run.
 void Shutdown();
 
+// The window's record; null, with ERROR_INVALID_WINDOW_HANDLE as the last
+// error, for a handle that names no window.
+Window* FindWindowOrFail(HWND hwnd);
+
 // Tree helpers shared by the window system's files.
 HWND RootOf(HWND hwnd);
 bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
