@@ -14,6 +14,8 @@ struct LibraryState {
   LibraryState();
   ~LibraryState();
 
+  void ReleaseTemporaries();
+
   HandleMap<HWND, CWnd> windows;
   HandleMap<HDC, CDC> dcs;
   HandleMap<HGDIOBJ, CGdiObject> gdiObjects;
