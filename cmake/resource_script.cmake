@@ -8,6 +8,10 @@
 # with /no-preprocess: llvm-rc would otherwise look for a clang of its own on
 # the PATH, and the result would depend on which one it finds. -undef and
 # -nostdinc keep the compiler's own macros and headers out.
+#
+# llvm-rc takes any argument that starts with '/' for an option, so an
+# absolute input path such as /check/... would be read as /C (code page);
+# the '--' ends the options before the input file.
 function(spinora_resource_library target)
   cmake_parse_arguments(ARG "" "SCRIPT;FUNCTION" "DEPENDS;INCLUDES" ${ARGN})
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
@@ -31,7 +35,7 @@ function(spinora_resource_library target)
     VERBATIM)
   add_custom_command(
     OUTPUT ${res_file}
-    COMMAND ${LLVM_RC} /no-preprocess /X ${rc_include_flags} /FO ${res_file} ${preprocessed}
+    COMMAND ${LLVM_RC} /no-preprocess /X ${rc_include_flags} /FO ${res_file} -- ${preprocessed}
     DEPENDS ${preprocessed} ${ARG_DEPENDS}
     WORKING_DIRECTORY ${script_dir}
     COMMENT "Compiling ${script_name}.rc"
