@@ -1,4 +1,5 @@
 // Block transfers between DCs and single pixels.
+#include <optional>
 #include <vector>
 
 #include "raster.h"
@@ -24,6 +25,23 @@ struct SourceConversion {
     }
   }
 };
+
+// The surface pixel under the logical point (x, y) of a DC; empty for an
+// invalid DC or a point outside its visible area.
+struct PixelRef {
+  std::uint32_t* pixel;
+  bool mono;
+};
+
+std::optional<PixelRef> VisiblePixel(HDC hdc, int x, int y) {
+  Dc* dc = FindDc(hdc);
+  if (!dc) return std::nullopt;
+  const std::optional<Target> t = TargetOf(*dc);
+  if (!t) return std::nullopt;
+  const std::int64_t sx = x + t->dx, sy = y + t->dy;
+  if (!t->Visible(sx, sy)) return std::nullopt;
+  return PixelRef{&t->surface->Row(static_cast<int>(sy))[sx], t->mono};
+}
 
 }  // namespace
 
@@ -89,23 +107,13 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  const std::optional<Target> t = TargetOf(*dc);
-  if (!t) return CLR_INVALID;
-  const std::int64_t sx = x + t->dx, sy = y + t->dy;
-  if (!t->Visible(sx, sy)) return CLR_INVALID;
-  return plat::ColorFromPixel(t->surface->Row(static_cast<int>(sy))[sx]);
+  const std::optional<PixelRef> at = VisiblePixel(hdc, x, y);
+  return at ? plat::ColorFromPixel(*at->pixel) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  const std::optional<Target> t = TargetOf(*dc);
-  if (!t) return CLR_INVALID;
-  const std::int64_t sx = x + t->dx, sy = y + t->dy;
-  if (!t->Visible(sx, sy)) return CLR_INVALID;
-  const std::uint32_t pixel = SolidPixel(t->mono, color);
-  t->surface->Row(static_cast<int>(sy))[sx] = pixel;
-  return plat::ColorFromPixel(pixel);
+  const std::optional<PixelRef> at = VisiblePixel(hdc, x, y);
+  if (!at) return CLR_INVALID;
+  *at->pixel = SolidPixel(at->mono, color);
+  return plat::ColorFromPixel(*at->pixel);
 }
