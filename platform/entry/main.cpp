@@ -5,13 +5,13 @@
 #include <string>
 
 #include "afxwin.h"
-#include "host/sdl_host.h"
+#include "host/desktop.h"
 #include "program_resources.h"
 #include "user/window_system.h"
 
 int main() {
   std::string error;
-  std::unique_ptr<plat::host::Host> host = plat::host::CreateSdlHost(error);
+  std::unique_ptr<plat::host::Host> host = plat::host::OpenDesktop(error);
   if (!host) {
     std::fprintf(stderr, "spinora: %s\n", error.c_str());
     return 1;

@@ -70,6 +70,7 @@ void HeadlessHost::SetImageCursor(const Surface& image, POINT hotSpot) {
 }
 
 bool HeadlessHost::NextEvent(Event& event, bool wait) {
+  watched_.ServeReady();
   if (script_.empty()) {
     if (!wait) return false;
     now_ = std::max(now_, scriptEnd_);

@@ -29,6 +29,7 @@
 
 #include "base/surface.h"
 #include "host/host.h"
+#include "host/wait_set.h"
 
 namespace plat::host {
 
@@ -67,6 +68,10 @@ class HeadlessHost final : public Host {
   SIZE ScreenSize() const override { return screen_; }
   RECT WorkArea() const override { return workArea_; }
   bool NextEvent(Event& event, bool wait) override;
+  // Watched descriptors are served whenever an event is asked for: the script
+  // never blocks, so neither does this desktop.
+  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Unwatch(int fd) override { watched_.Unwatch(fd); }
   std::uint32_t Now() const override { return now_; }
 
   // The screen; setting its size makes the whole screen the work area.
@@ -126,6 +131,7 @@ class HeadlessHost final : public Host {
   WindowId pointerWindow_ = 0;   // where the script left the pointer
   POINT pointer_{};
   std::function<void()> idle_;
+  WaitSet watched_;
 };
 
 }  // namespace plat::host

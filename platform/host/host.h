@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/surface.h"
@@ -95,6 +96,13 @@ class Host {
   // is none; with `wait` true, blocks until there is one (a host that will
   // never have one returns a Quit event).
   virtual bool NextEvent(Event& event, bool wait) = 0;
+
+  // Also watches `fd` while NextEvent waits: when it is readable, NextEvent
+  // calls `ready` on the program's thread and goes on waiting. A service
+  // that talks over a socket is so served by the one message loop, with no
+  // thread and no timer. Watching a descriptor again replaces its callback.
+  virtual void WatchReadable(int fd, std::function<void()> ready) = 0;
+  virtual void Unwatch(int fd) = 0;
 
   // Milliseconds on a monotonic clock, the same clock as Event::time.
   virtual std::uint32_t Now() const = 0;

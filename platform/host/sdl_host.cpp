@@ -1,6 +1,8 @@
 #include "sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 
 #include "base/text.h"
 #include "host/sdl_keys.h"
+#include "host/wait_set.h"
 #include "host/x11_error_filter.h"
 
 namespace plat::host {
@@ -263,17 +266,28 @@ class SdlHost final : public Host {
   bool NextEvent(Event& event, bool wait) override {
     SDL_Event e;
     for (;;) {
-      if (!(wait ? SDL_WaitEvent(&e) : SDL_PollEvent(&e))) {
-        if (!wait) return false;
-        // Waiting failed: the desktop is gone, and a loop must not spin on it.
-        event = Event{};
-        event.kind = EventKind::Quit;
-        event.time = Now();
-        return true;
+      while (SDL_PollEvent(&e)) {
+        if (Translate(e, event)) return true;
       }
-      if (Translate(e, event)) return true;
+      if (!wait) {
+        watched_.ServeReady();
+        return false;
+      }
+      Display* display = X11Display();
+      if (!display) {
+        // No window yet to reach the connection through: SDL waits alone.
+        if (!SDL_WaitEvent(nullptr)) return Quit(event);
+        continue;
+      }
+      // SDL has read every queued event; what is flushed now is answered on
+      // the connection, which the wait watches beside the other descriptors.
+      XFlush(display);
+      watched_.Wait(ConnectionNumber(display), -1);
     }
   }
+
+  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Unwatch(int fd) override { watched_.Unwatch(fd); }
 
   std::uint32_t Now() const override { return SDL_GetTicks(); }
 
@@ -283,8 +297,29 @@ class SdlHost final : public Host {
     return it == windows_.end() ? nullptr : it->second.get();
   }
 
+  // The X11 connection SDL opened, known once a window exists.
+  Display* X11Display() {
+    if (!display_ && !windows_.empty()) {
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(windows_.begin()->second.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+      }
+    }
+    return display_;
+  }
+
+  bool Quit(Event& event) const {
+    event = Event{};
+    event.kind = EventKind::Quit;
+    event.time = Now();
+    return true;
+  }
+
   std::unique_ptr<SdlSession> session_;
   std::map<WindowId, WindowPtr> windows_;
+  Display* display_ = nullptr;
+  WaitSet watched_;
   std::array<CursorPtr, static_cast<std::size_t>(SystemCursor::No) + 1> systemCursors_;
   CursorPtr imageCursor_;
 };

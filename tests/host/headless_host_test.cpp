@@ -343,4 +343,30 @@ TEST(HeadlessRecords, ScreenAndWorkAreaAreSettable) {
   EXPECT_TRUE(EqualRect(&area, &smaller));
 }
 
+TEST(HeadlessHost, ServesWatchedDescriptorsWhenAskedForEvents) {
+  HeadlessHost host;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  int served = 0;
+  int ended = 0;
+  host.WatchReadable(fds[0], [&] {
+    char byte;
+    ++(::read(fds[0], &byte, 1) == 1 ? served : ended);
+  });
+  Event event;
+  EXPECT_FALSE(host.NextEvent(event, false));
+  EXPECT_EQ(served, 0) << "served with nothing to read";
+  ASSERT_EQ(::write(fds[1], "ab", 2), 2);
+  EXPECT_FALSE(host.NextEvent(event, false));
+  EXPECT_FALSE(host.NextEvent(event, false));
+  EXPECT_EQ(served, 2);
+  // A writer that goes away is served once more, then no longer watched.
+  ::close(fds[1]);
+  EXPECT_FALSE(host.NextEvent(event, false));
+  EXPECT_FALSE(host.NextEvent(event, false));
+  EXPECT_EQ(served, 2);
+  EXPECT_EQ(ended, 1);
+  ::close(fds[0]);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -449,6 +450,38 @@ TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
     ASSERT_TRUE(shown) << "the child showed no frame";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
+}
+
+// A watched descriptor is served on the waiting thread while the host blocks
+// for display events, which go on arriving.
+TEST_F(SdlHostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
+  const POINT origin{100, 100};
+  OpenWindow(L"Watch test", origin, SIZE{40, 40}, Quadrants(40, 40));
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::thread::id waiter = std::this_thread::get_id();
+  std::atomic<int> served{0};
+  host_->WatchReadable(fds[0], [&] {
+    char byte;
+    EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+    EXPECT_EQ(std::this_thread::get_id(), waiter);
+    ++served;
+  });
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(fds[1], "x", 1), 1);
+    PollFor([&] { return served == 1; });
+    Xdotool({"mousemove", std::to_string(origin.x + 10), std::to_string(origin.y + 10)});
+  });
+  Event event;
+  do {
+    ASSERT_TRUE(host_->NextEvent(event, true));
+  } while (event.kind != EventKind::MouseMove);
+  other.join();
+  EXPECT_EQ(served, 1);
+  host_->Unwatch(fds[0]);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST_F(SdlHostOnX, CreatingASecondHostFailsWithAReason) {

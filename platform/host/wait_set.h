@@ -1,0 +1,33 @@
+// Descriptors that a host's wait watches beside its display connection.
+#pragma once
+
+#include <functional>
+#include <map>
+
+namespace plat::host {
+
+class WaitSet {
+ public:
+  void Watch(int fd, std::function<void()> ready) { watched_[fd] = std::move(ready); }
+  void Unwatch(int fd) { watched_.erase(fd); }
+  bool Empty() const { return watched_.empty(); }
+
+  enum class Wake {
+    Display,  // the display connection has something to read (or was closed)
+    Watched,  // only watched descriptors were ready; their callbacks ran
+    Timeout,
+  };
+  // Blocks until the display connection (when `displayFd` >= 0) or a watched
+  // descriptor is readable, or `timeoutMs` passes (-1: no limit), and runs the
+  // callbacks of the watched descriptors that are ready. A watched descriptor
+  // that hangs up or fails is dropped after its callback has run once more.
+  Wake Wait(int displayFd, int timeoutMs);
+
+  // Runs the callbacks of the watched descriptors that are ready now.
+  void ServeReady() { Wait(-1, 0); }
+
+ private:
+  std::map<int, std::function<void()>> watched_;
+};
+
+}  // namespace plat::host
