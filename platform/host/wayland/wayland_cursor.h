@@ -1,0 +1,42 @@
+// The pointer's image over the host's windows: a cursor of the desktop's
+// theme or one of the program's own.
+#pragma once
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include <memory>
+
+#include "base/surface.h"
+#include "host/host.h"
+#include "host/wayland/shm_buffer.h"
+#include "host/wayland/wayland_objects.h"
+
+namespace plat::host::wayland {
+
+class Cursor {
+ public:
+  Cursor(wl_compositor* compositor, wl_shm* shm);
+  ~Cursor();
+
+  // False when neither the theme nor the built-in cursors have one.
+  bool SetSystem(SystemCursor cursor);
+  bool SetImage(const Surface& image, POINT hotSpot);
+  // Shows the chosen image for a pointer that entered one of our surfaces
+  // with `serial`.
+  void Apply(wl_pointer* pointer, std::uint32_t serial);
+
+ private:
+  wl_shm* shm_;
+  Owned<wl_surface> surface_;
+  // Loaded when a cursor is first asked for: a theme costs memory and time.
+  Owned<wl_cursor_theme> theme_;
+  std::unique_ptr<ShmBuffer> image_;
+  // The image before, which the pointer may still show until the next Apply.
+  std::unique_ptr<ShmBuffer> previousImage_;
+  wl_buffer* buffer_ = nullptr;
+  POINT hotSpot_{};
+  SIZE size_{};
+};
+
+}  // namespace plat::host::wayland

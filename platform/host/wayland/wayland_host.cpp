@@ -1,0 +1,150 @@
+#include "host/wayland/wayland_host.h"
+
+#include <map>
+
+#include "host/wayland/event_queue.h"
+#include "host/wayland/wayland_cursor.h"
+#include "host/wayland/wayland_display.h"
+#include "host/wayland/wayland_seat.h"
+#include "host/wayland/wayland_window.h"
+
+namespace plat::host {
+namespace {
+
+using wayland::Display;
+
+class WaylandHost final : public Host {
+ public:
+  WaylandHost(std::unique_ptr<Display> display, std::string appId)
+      : display_(std::move(display)),
+        appId_(std::move(appId)),
+        cursor_(display_->Compositor(), display_->Shm()) {
+    if (wayland::Owned<wl_seat> seat = display_->BindSeat()) {
+      seat_ = std::make_unique<wayland::Seat>(
+          std::move(seat), cursor_, [this](Event event) { Deliver(event); },
+          [this](const wl_surface* surface) { return WindowOf(surface); });
+      // The seat says what devices it has in answer to the listener just added.
+      display_->Roundtrip();
+    }
+  }
+
+  ~WaylandHost() override {
+    seat_.reset();
+    windows_.clear();
+    display_->Flush();
+  }
+
+  WindowId CreateTopLevel(const WindowSpec& spec) override {
+    // Popups (menus) would need the xdg_popup role and a grab; this program
+    // shows none, so they are refused rather than shown somewhere wrong.
+    if (spec.popup || spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
+    const WindowId id = nextId_++;
+    windows_[id] = std::make_unique<wayland::Window>(*display_, events_, id, spec, appId_);
+    return id;
+  }
+
+  void DestroyTopLevel(WindowId window) override { windows_.erase(window); }
+
+  void SetTitle(WindowId window, const std::wstring& title) override {
+    if (wayland::Window* w = Find(window)) w->SetTitle(title);
+  }
+
+  // No protocol of this desktop's shell carries a window icon: the desktop
+  // shows the one of the desktop file the app id names.
+  void SetIcon(WindowId, const Surface&) override {}
+
+  void Show(WindowId window, ShowMode mode) override {
+    if (wayland::Window* w = Find(window)) w->Show(mode);
+  }
+
+  // Windows cannot place themselves on Wayland; the compositor does.
+  void Move(WindowId, POINT) override {}
+  // Taking the focus needs a token from the program that has it; a window
+  // that is shown gets the focus from the compositor anyway.
+  void Activate(WindowId) override {}
+
+  void Present(WindowId window, const Surface& pixels, const RECT& rect) override {
+    if (wayland::Window* w = Find(window)) w->Present(pixels, rect);
+  }
+
+  // The compositor keeps pointer events coming to the window while a button
+  // is held, which is what capture is used for.
+  void CaptureMouse(WindowId) override {}
+
+  void SetSystemCursor(SystemCursor cursor) override {
+    if (cursor_.SetSystem(cursor) && seat_) seat_->RefreshCursor();
+  }
+
+  void SetImageCursor(const Surface& image, POINT hotSpot) override {
+    if (cursor_.SetImage(image, hotSpot) && seat_) seat_->RefreshCursor();
+  }
+
+  SIZE ScreenSize() const override { return display_->OutputSize(); }
+  RECT WorkArea() const override {
+    const SIZE size = display_->OutputSize();
+    return RECT{0, 0, size.cx, size.cy};
+  }
+
+  bool NextEvent(Event& event, bool wait) override {
+    if (events_.Pop(event)) return true;
+    display_->DispatchPending();
+    if (events_.Pop(event)) return true;
+    if (!wait) {
+      display_->ReadEvents(watched_, false);
+      return events_.Pop(event);
+    }
+    do {
+      display_->ReadEvents(watched_, true);
+    } while (!events_.Pop(event));
+    return true;
+  }
+
+  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Unwatch(int fd) override { watched_.Unwatch(fd); }
+
+  std::uint32_t Now() const override { return events_.Now(); }
+
+ private:
+  wayland::Window* Find(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  WindowId WindowOf(const wl_surface* surface) const {
+    for (const auto& [id, window] : windows_) {
+      if (window->Owns(surface)) return id;
+    }
+    return 0;
+  }
+
+  // Input for a window the program minimised means the user brought it back.
+  void Deliver(const Event& event) {
+    if (wayland::Window* w = Find(event.window); w && event.kind != EventKind::MouseLeave &&
+                                                  event.kind != EventKind::FocusLost && w->TakeRestore()) {
+      Event restored;
+      restored.kind = EventKind::Restored;
+      restored.window = event.window;
+      events_.Push(restored);
+    }
+    events_.Push(event);
+  }
+
+  std::unique_ptr<Display> display_;
+  std::string appId_;
+  wayland::EventQueue events_;
+  wayland::Cursor cursor_;
+  std::unique_ptr<wayland::Seat> seat_;
+  std::map<WindowId, std::unique_ptr<wayland::Window>> windows_;
+  WindowId nextId_ = 1;
+  WaitSet watched_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> CreateWaylandHost(std::string& error, std::string appId) {
+  std::unique_ptr<Display> display = Display::Connect(error);
+  if (!display) return nullptr;
+  return std::make_unique<WaylandHost>(std::move(display), std::move(appId));
+}
+
+}  // namespace plat::host

@@ -1,0 +1,65 @@
+// The seat's pointer and keyboard, turned into the host's events.
+#pragma once
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <functional>
+
+#include "host/wayland/event_queue.h"
+#include "host/wayland/wayland_cursor.h"
+#include "host/wayland/wayland_objects.h"
+
+namespace plat::host::wayland {
+
+class Seat {
+ public:
+  // `windowOf` names the window of one of our surfaces (0 for another surface).
+  Seat(Owned<wl_seat> seat, Cursor& cursor, std::function<void(Event)> deliver,
+       std::function<WindowId(const wl_surface*)> windowOf);
+  Seat(const Seat&) = delete;
+  Seat& operator=(const Seat&) = delete;
+  ~Seat();
+
+  // Shows the cursor chosen now if the pointer is over one of our windows.
+  void RefreshCursor();
+
+ private:
+  static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities);
+
+  static void PointerEnter(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                           wl_fixed_t y);
+  static void PointerLeave(void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface);
+  static void PointerMotion(void* data, wl_pointer*, std::uint32_t time, wl_fixed_t x, wl_fixed_t y);
+  static void PointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t time, std::uint32_t button,
+                            std::uint32_t state);
+
+  static void Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::uint32_t size);
+  static void KeyboardEnter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface, wl_array* keys);
+  static void KeyboardLeave(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface);
+  static void Key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t time, std::uint32_t key,
+                  std::uint32_t state);
+  static void Modifiers(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t depressed,
+                        std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+
+  void Deliver(EventKind kind, WindowId window);
+  void DeliverPointer(EventKind kind);
+
+  Owned<wl_seat> seat_;
+  Cursor& cursor_;
+  std::function<void(Event)> deliver_;
+  std::function<WindowId(const wl_surface*)> windowOf_;
+
+  Owned<wl_pointer> pointer_;
+  WindowId pointerWindow_ = 0;
+  std::uint32_t pointerSerial_ = 0;
+  POINT pointerAt_{};
+
+  Owned<wl_keyboard> keyboard_;
+  WindowId keyboardWindow_ = 0;
+  Owned<xkb_context> xkb_;
+  Owned<xkb_keymap> keymap_;
+  Owned<xkb_state> state_;
+};
+
+}  // namespace plat::host::wayland

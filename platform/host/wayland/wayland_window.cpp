@@ -1,0 +1,131 @@
+#include "host/wayland/wayland_window.h"
+
+#include "base/text.h"
+#include "host/desktop_lost.h"
+#include "win/rect.h"
+
+namespace plat::host::wayland {
+
+Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId)
+    : display_(display),
+      events_(events),
+      id_(id),
+      title_(Utf8FromWide(spec.title)),
+      appId_(std::move(appId)),
+      size_(spec.clientSize),
+      surface_(wl_compositor_create_surface(display.Compositor())),
+      frames_(display.Shm(), spec.clientSize) {}
+
+Window::~Window() {
+  Unmap();
+  display_.Flush();
+}
+
+void Window::SetTitle(const std::wstring& title) {
+  title_ = Utf8FromWide(title);
+  if (toplevel_) xdg_toplevel_set_title(toplevel_.get(), title_.c_str());
+}
+
+void Window::Show(ShowMode mode) {
+  if (mode == ShowMode::Hidden) {
+    Unmap();
+    return;
+  }
+  if (!toplevel_) Map();
+  if (mode == ShowMode::Minimized) {
+    xdg_toplevel_set_minimized(toplevel_.get());
+    minimized_ = true;
+  }
+}
+
+void Window::Map() {
+  static constexpr xdg_surface_listener kSurface{&Window::Configure};
+  static constexpr xdg_toplevel_listener kToplevel{
+      &Window::ToplevelConfigure, &Window::Close, [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
+      [](void*, xdg_toplevel*, wl_array*) {}};
+  xdgSurface_.reset(xdg_wm_base_get_xdg_surface(display_.Shell(), surface_.get()));
+  xdg_surface_add_listener(xdgSurface_.get(), &kSurface, this);
+  toplevel_.reset(xdg_surface_get_toplevel(xdgSurface_.get()));
+  xdg_toplevel_add_listener(toplevel_.get(), &kToplevel, this);
+  xdg_toplevel_set_title(toplevel_.get(), title_.c_str());
+  xdg_toplevel_set_app_id(toplevel_.get(), appId_.c_str());
+  // A dialog keeps the size its template gives it.
+  xdg_toplevel_set_min_size(toplevel_.get(), size_.cx, size_.cy);
+  xdg_toplevel_set_max_size(toplevel_.get(), size_.cx, size_.cy);
+  if (zxdg_decoration_manager_v1* decorations = display_.Decorations()) {
+    decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_.get()));
+    zxdg_toplevel_decoration_v1_set_mode(decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  // The first commit has no buffer: the shell answers with a configure, and
+  // only then may one be attached.
+  configured_ = false;
+  wl_surface_commit(surface_.get());
+  display_.Flush();
+}
+
+void Window::Unmap() {
+  if (!toplevel_) return;
+  decoration_.reset();
+  toplevel_.reset();
+  xdgSurface_.reset();
+  wl_surface_attach(surface_.get(), nullptr, 0, 0);
+  wl_surface_commit(surface_.get());
+  configured_ = false;
+  minimized_ = false;
+}
+
+void Window::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto* self = static_cast<Window*>(data);
+  xdg_surface_ack_configure(surface, serial);
+  if (self->configured_) {
+    // A configure asks for a new frame to go with its acknowledgement.
+    wl_surface_commit(self->surface_.get());
+    return;
+  }
+  self->configured_ = true;
+  // Whatever was presented before the shell was ready is shown now.
+  Event exposed;
+  exposed.kind = EventKind::Exposed;
+  exposed.window = self->id_;
+  self->events_.Push(exposed);
+}
+
+void Window::Close(void* data, xdg_toplevel*) {
+  auto* self = static_cast<Window*>(data);
+  Event close;
+  close.kind = EventKind::CloseRequested;
+  close.window = self->id_;
+  self->events_.Push(close);
+}
+
+void Window::Present(const Surface& pixels, const RECT& rect) {
+  if (!configured_) return;
+  ShmBuffer* buffer = frames_.Update(pixels, rect);
+  // The compositor lets go of a buffer once it has taken a newer one; a few
+  // round trips are plenty for that.
+  for (int tries = 0; !buffer && frames_.AllHeld() && tries < 100; ++tries) {
+    display_.Roundtrip();
+    buffer = frames_.Update(pixels, rect);
+  }
+  if (!buffer) ExitDesktopLost("cannot get a shared-memory buffer to show the window");
+  const RECT whole{0, 0, size_.cx, size_.cy};
+  RECT damage;
+  if (!IntersectRect(&damage, &rect, &whole)) return;
+  buffer->Attach(surface_.get());
+  const std::int32_t width = damage.right - damage.left, height = damage.bottom - damage.top;
+  if (wl_surface_get_version(surface_.get()) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, width, height);
+  } else {
+    wl_surface_damage(surface_.get(), damage.left, damage.top, width, height);
+  }
+  wl_surface_commit(surface_.get());
+  display_.Flush();
+}
+
+bool Window::TakeRestore() {
+  const bool was = minimized_;
+  minimized_ = false;
+  return was;
+}
+
+}  // namespace plat::host::wayland

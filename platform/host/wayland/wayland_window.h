@@ -1,0 +1,56 @@
+// One top-level window: a surface in the xdg-shell toplevel role, shown
+// from shared-memory frames at a fixed size.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/wayland/event_queue.h"
+#include "host/wayland/shm_buffer.h"
+#include "host/wayland/wayland_display.h"
+
+namespace plat::host::wayland {
+
+class Window {
+ public:
+  Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  bool Owns(const wl_surface* surface) const { return surface == surface_.get(); }
+  WindowId Id() const { return id_; }
+
+  void SetTitle(const std::wstring& title);
+  void Show(ShowMode mode);
+  void Present(const Surface& pixels, const RECT& rect);
+
+  // The shell does not say when a minimised window comes back; the first
+  // input it gets afterwards does.
+  bool TakeRestore();
+
+ private:
+  void Map();
+  void Unmap();
+
+  static void Configure(void* data, xdg_surface* surface, std::uint32_t serial);
+  static void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
+  static void Close(void* data, xdg_toplevel*);
+
+  Display& display_;
+  EventQueue& events_;
+  WindowId id_;
+  std::string title_;
+  std::string appId_;
+  SIZE size_;
+  Owned<wl_surface> surface_;
+  Owned<xdg_surface> xdgSurface_;
+  Owned<xdg_toplevel> toplevel_;
+  Owned<zxdg_toplevel_decoration_v1> decoration_;
+  FrameBuffers frames_;
+  bool configured_ = false;
+  bool minimized_ = false;
+};
+
+}  // namespace plat::host::wayland
