@@ -7,10 +7,16 @@ SPINORA_PACKAGES=(
   # libraries
   libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the Wayland host: client and cursor libraries, keymaps
+  libwayland-dev libxkbcommon-dev
+  # the Wayland host's protocol code, generated at build time from the protocols' XML
+  wayland-protocols libwayland-bin
   # fonts the program's faces are mapped to
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end test under a virtual display
   xvfb xauth xdotool x11-utils
+  # end-to-end test under a Wayland compositor nested in the virtual display
+  weston
 )
 
 spinora_missing_packages() {

@@ -1,0 +1,181 @@
+#include "weston_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace spinora::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr auto kStartTimeout = std::chrono::seconds(15);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+// This process's environment without the variables that name a display or
+// its runtime directory, and with `extra` added.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "WAYLAND_SOCKET" && name != "XDG_RUNTIME_DIR") {
+      env.push_back(entry);
+    }
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// Starts `argv` with `env`, its stdout and stderr in `log`. The child does
+// not outlive the test, even one that crashes or is killed on timeout.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& log) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) _exit(127);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits up to `timeout` for the process to end; its wait status.
+std::optional<int> Reap(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  if (!Reap(pid, kStopTimeout)) {
+    kill(pid, SIGKILL);
+    Reap(pid, kStopTimeout);
+  }
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+WestonSession::WestonSession() {
+  server_ = XvfbServer::Start(error_);
+  if (!server_) return;
+  display_ = OpenDisplay(server_->Display());
+  if (!display_) {
+    error_ = "cannot connect to " + server_->Display();
+    return;
+  }
+  // mkdtemp makes it mode 0700, as a runtime directory must be.
+  std::string dir = (std::filesystem::temp_directory_path() / "spinora-wayland-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    error_ = "cannot make a runtime directory";
+    return;
+  }
+  runtimeDir_ = dir;
+  socket_ = "spinora-test-" + std::to_string(getpid());
+  const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+                              "--width=1024", "--height=720", "--socket=" + socket_},
+                             Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
+                             runtimeDir_ + "/weston.log");
+  if (weston <= 0) {
+    error_ = "cannot start weston";
+    return;
+  }
+  const auto deadline = Clock::now() + kStartTimeout;
+  while (!std::filesystem::exists(runtimeDir_ + "/" + socket_)) {
+    if (Clock::now() >= deadline || Reap(weston, std::chrono::milliseconds(0))) {
+      Stop(weston);
+      error_ = "weston did not start:\n" + Contents(runtimeDir_ + "/weston.log");
+      return;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  weston_ = weston;
+}
+
+WestonSession::~WestonSession() {
+  if (program_ > 0) {
+    kill(program_, SIGKILL);
+    Reap(program_, kStopTimeout);
+  }
+  Stop(weston_);
+  if (!runtimeDir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir_, ignored);
+  }
+}
+
+bool WestonSession::Launch(const std::string& program) {
+  program_ = Start({program}, Environment({"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_}),
+                   runtimeDir_ + "/program.log");
+  return program_ > 0;
+}
+
+std::optional<std::vector<std::uint32_t>> WestonSession::Grab(int x, int y, int width, int height) const {
+  return testing::Grab(display_.get(), DefaultRootWindow(display_.get()), x, y, width, height);
+}
+
+void WestonSession::Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Start(argv, Environment({"DISPLAY=" + server_->Display()}), "/dev/null");
+  if (pid > 0 && !Reap(pid, kStopTimeout)) Stop(pid);
+}
+
+void WestonSession::Click(int x, int y) {
+  Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  Xdotool({"click", "1"});
+}
+
+void WestonSession::Key(const std::string& key) { Xdotool({"key", key}); }
+
+void WestonSession::KillCompositor() {
+  if (weston_ <= 0) return;
+  kill(weston_, SIGKILL);
+  Reap(weston_, kStopTimeout);
+  weston_ = -1;
+}
+
+std::optional<int> WestonSession::WaitForExit(std::chrono::milliseconds timeout) {
+  const std::optional<int> status = Reap(program_, timeout);
+  if (!status) return std::nullopt;
+  program_ = -1;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
+}
+
+std::string WestonSession::ProgramErrors() const { return Contents(runtimeDir_ + "/program.log"); }
+
+}  // namespace spinora::testing

@@ -1,0 +1,58 @@
+// A Weston compositor nested in a private Xvfb, and one program of ours on
+// it as a Wayland client with no X display of its own. Weston's window is
+// the X screen's top-left corner, so the program's pixels are read from the
+// X screen and worked with xdotool through Weston's window.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "x11_probe.h"
+#include "xvfb_server.h"
+
+namespace spinora::testing {
+
+class WestonSession {
+ public:
+  // Starts Xvfb and Weston on it; check Ready() before going on.
+  WestonSession();
+  ~WestonSession();
+  WestonSession(const WestonSession&) = delete;
+  WestonSession& operator=(const WestonSession&) = delete;
+
+  bool Ready() const { return weston_ > 0; }
+  const std::string& Error() const { return error_; }
+
+  // Starts `program` with only WAYLAND_DISPLAY naming a display, its stderr
+  // kept for ProgramErrors(); false when it cannot be started.
+  bool Launch(const std::string& program);
+  // The X screen's pixels (0x00RRGGBB) in a rectangle.
+  std::optional<std::vector<std::uint32_t>> Grab(int x, int y, int width, int height) const;
+  void Click(int x, int y);
+  void Key(const std::string& key);
+  // Ends the compositor at once, as a crash does.
+  void KillCompositor();
+  // Waits for the program to end; its exit status, or nullopt on timeout
+  // (the program is then killed).
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  // What the program wrote on stderr.
+  std::string ProgramErrors() const;
+
+ private:
+  void Xdotool(const std::vector<std::string>& args);
+
+  std::string error_;
+  std::optional<XvfbServer> server_;
+  DisplayPtr display_;
+  std::string runtimeDir_;
+  std::string socket_;
+  pid_t weston_ = -1;
+  pid_t program_ = -1;
+};
+
+}  // namespace spinora::testing
