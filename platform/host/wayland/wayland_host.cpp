@@ -21,7 +21,7 @@ class WaylandHost final : public Host {
         cursor_(display_->Compositor(), display_->Shm()) {
     if (wayland::Owned<wl_seat> seat = display_->BindSeat()) {
       seat_ = std::make_unique<wayland::Seat>(
-          std::move(seat), cursor_, [this](Event event) { Deliver(event); },
+          std::move(seat), cursor_, watched_, [this](Event event) { Deliver(event); },
           [this](const wl_surface* surface) { return WindowOf(surface); });
       // The seat says what devices it has in answer to the listener just added.
       display_->Roundtrip();
@@ -133,10 +133,10 @@ class WaylandHost final : public Host {
   std::string appId_;
   wayland::EventQueue events_;
   wayland::Cursor cursor_;
+  WaitSet watched_;
   std::unique_ptr<wayland::Seat> seat_;
   std::map<WindowId, std::unique_ptr<wayland::Window>> windows_;
   WindowId nextId_ = 1;
-  WaitSet watched_;
 };
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/wayland/wayland_keys.h"
@@ -31,23 +33,27 @@ void PointerAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void PointerAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void PointerAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 void PointerAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 void SeatName(void*, wl_seat*, const char*) {}
 
 }  // namespace
 
-Seat::Seat(Owned<wl_seat> seat, Cursor& cursor, std::function<void(Event)> deliver,
+Seat::Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
            std::function<WindowId(const wl_surface*)> windowOf)
     : seat_(std::move(seat)),
       cursor_(cursor),
       deliver_(std::move(deliver)),
       windowOf_(std::move(windowOf)),
-      xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+      xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
+      watched_(watched) {
   static constexpr wl_seat_listener kSeat{&Seat::Capabilities, &SeatName};
   wl_seat_add_listener(seat_.get(), &kSeat, this);
 }
 
-Seat::~Seat() = default;
+Seat::~Seat() {
+  if (repeatTimer_ < 0) return;
+  watched_.Unwatch(repeatTimer_);
+  close(repeatTimer_);
+}
 
 void Seat::Capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
   auto* self = static_cast<Seat*>(data);
@@ -66,10 +72,11 @@ void Seat::Capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
   const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
   if (keyboard && !self->keyboard_) {
     static constexpr wl_keyboard_listener kKeyboard{&Seat::Keymap, &Seat::KeyboardEnter, &Seat::KeyboardLeave,
-                                                    &Seat::Key,    &Seat::Modifiers,     &RepeatInfo};
+                                                    &Seat::Key,    &Seat::Modifiers,     &Seat::RepeatInfo};
     self->keyboard_.reset(wl_seat_get_keyboard(self->seat_.get()));
     wl_keyboard_add_listener(self->keyboard_.get(), &kKeyboard, self);
   } else if (!keyboard) {
+    self->Repeat(0, 0);
     self->keyboard_.reset();
     self->keyboardWindow_ = 0;
   }
@@ -158,6 +165,7 @@ void Seat::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* su
 
 void Seat::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
   auto* self = static_cast<Seat*>(data);
+  self->Repeat(0, 0);
   if (self->keyboardWindow_) self->Deliver(EventKind::FocusLost, self->keyboardWindow_);
   self->keyboardWindow_ = 0;
 }
@@ -176,7 +184,49 @@ void Seat::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint
   event.kind = state == WL_KEYBOARD_KEY_STATE_PRESSED ? EventKind::KeyDown : EventKind::KeyUp;
   event.window = self->keyboardWindow_;
   event.vk = VirtualKeyFromXkb(shown, base, key);
+  if (event.kind == EventKind::KeyDown && xkb_keymap_key_repeats(self->keymap_.get(), code)) {
+    self->Repeat(key, event.vk);
+  } else if (key == self->repeatKey_) {
+    self->Repeat(0, 0);
+  }
   if (event.vk) self->deliver_(event);
+}
+
+void Seat::RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
+  auto* self = static_cast<Seat*>(data);
+  self->repeatRate_ = rate;
+  self->repeatDelay_ = delay;
+}
+
+void Seat::Repeat(std::uint32_t key, UINT vk) {
+  repeatKey_ = vk ? key : 0;
+  repeatVk_ = vk;
+  if (repeatTimer_ < 0) {
+    if (!vk || repeatRate_ <= 0) return;
+    repeatTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (repeatTimer_ < 0) return;
+    watched_.Watch(repeatTimer_, [this] { Repeated(); });
+  }
+  const auto spec = [](std::int32_t ms) { return timespec{ms / 1000, static_cast<long>(ms % 1000) * 1000000}; };
+  itimerspec timer{};
+  if (vk && repeatRate_ > 0) {
+    timer.it_value = spec(std::max(repeatDelay_, 1));
+    timer.it_interval = spec(std::max(1000 / repeatRate_, 1));
+  }
+  timerfd_settime(repeatTimer_, 0, &timer, nullptr);
+}
+
+void Seat::Repeated() {
+  std::uint64_t expirations = 0;
+  if (read(repeatTimer_, &expirations, sizeof expirations) != sizeof expirations) return;
+  if (!repeatVk_ || !keyboardWindow_) return;
+  Event event;
+  event.kind = EventKind::KeyDown;
+  event.window = keyboardWindow_;
+  event.vk = repeatVk_;
+  event.repeat = true;
+  // A program that was busy gets one repeat, not a burst of the ones it missed.
+  deliver_(event);
 }
 
 void Seat::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "host/wait_set.h"
 #include "host/wayland/event_queue.h"
 #include "host/wayland/wayland_cursor.h"
 #include "host/wayland/wayland_objects.h"
@@ -14,8 +15,9 @@ namespace plat::host::wayland {
 
 class Seat {
  public:
-  // `windowOf` names the window of one of our surfaces (0 for another surface).
-  Seat(Owned<wl_seat> seat, Cursor& cursor, std::function<void(Event)> deliver,
+  // `windowOf` names the window of one of our surfaces (0 for another
+  // surface). Held keys repeat from a timer that `watched` serves.
+  Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
        std::function<WindowId(const wl_surface*)> windowOf);
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
@@ -42,6 +44,11 @@ class Seat {
   static void Modifiers(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t depressed,
                         std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
 
+  static void RepeatInfo(void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay);
+  // Repeats `vk` while its key is held; 0 stops repeating.
+  void Repeat(std::uint32_t key, UINT vk);
+  void Repeated();
+
   void Deliver(EventKind kind, WindowId window);
   void DeliverPointer(EventKind kind);
 
@@ -60,6 +67,12 @@ class Seat {
   Owned<xkb_context> xkb_;
   Owned<xkb_keymap> keymap_;
   Owned<xkb_state> state_;
+
+  WaitSet& watched_;
+  int repeatTimer_ = -1;
+  std::int32_t repeatRate_ = 25, repeatDelay_ = 600;  // per second, milliseconds
+  std::uint32_t repeatKey_ = 0;
+  UINT repeatVk_ = 0;
 };
 
 }  // namespace plat::host::wayland
