@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
 #include <unistd.h>
 
 #include "weston_session.h"
@@ -21,13 +22,10 @@ using namespace std::chrono_literals;
 using spinora::testing::WestonSession;
 
 constexpr int kScreenW = 1024, kScreenH = 720;  // Weston's output
-constexpr std::uint32_t kFace = 0x4D4D4D;        // the number buttons' face
 constexpr int kLabelX = 132, kLabelY = 114, kLabelW = 480, kLabelH = 39;
 constexpr int kButtonW = 36, kButtonH = 24;
 
-struct Point {
-  int x, y;
-};
+using Point = spinora::testing::ScreenPoint;
 
 // The top-left corner of number n's button in the window's client area.
 Point ButtonCorner(int n) {
@@ -36,35 +34,11 @@ Point ButtonCorner(int n) {
   return {kColumns[(n - 1) / 3], n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28};
 }
 
-// Where the compositor put the table window's client area on the screen:
-// the one place where every number button shows its face at both ends.
-std::optional<Point> FindTable(const std::vector<std::uint32_t>& screen) {
-  const auto at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < kScreenW && y < kScreenH ? screen[static_cast<std::size_t>(y) * kScreenW + x]
-                                                             : 0xFFFFFFFFu;
-  };
-  const Point first = ButtonCorner(1);
-  for (int y = 0; y < kScreenH; ++y) {
-    for (int x = 0; x < kScreenW; ++x) {
-      if (at(x, y) != kFace) continue;
-      const Point origin{x - first.x - 1, y - first.y - 1};
-      bool all = true;
-      for (int n = 0; n <= 36 && all; ++n) {
-        const Point c = ButtonCorner(n);
-        all = at(origin.x + c.x + 1, origin.y + c.y + 1) == kFace &&
-              at(origin.x + c.x + kButtonW - 2, origin.y + c.y + kButtonH - 2) == kFace;
-      }
-      if (all) return origin;
-    }
-  }
-  return std::nullopt;
-}
-
 std::optional<Point> WaitForTable(const WestonSession& session, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (const auto screen = session.Grab(0, 0, kScreenW, kScreenH)) {
-      if (const auto origin = FindTable(*screen)) return origin;
+      if (const auto origin = spinora::testing::FindTable(*screen, kScreenW, kScreenH)) return origin;
     }
     std::this_thread::sleep_for(50ms);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,11 +63,15 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
 }
 
 // Waits up to `timeout` for the process to end; its wait status.
-std::optional<int> Reap(pid_t pid, std::chrono::milliseconds timeout) {
+std::optional<int> Reap(pid_t pid, std::chrono::milliseconds timeout, long* peakKilobytes = nullptr) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    rusage usage{};
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+      if (peakKilobytes) *peakKilobytes = usage.ru_maxrss;
+      return status;
+    }
     if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -90,7 +95,7 @@ std::string Contents(const std::string& path) {
 
 }  // namespace
 
-WestonSession::WestonSession() {
+WestonSession::WestonSession(const std::string& shell) {
   server_ = XvfbServer::Start(error_);
   if (!server_) return;
   display_ = OpenDisplay(server_->Display());
@@ -106,8 +111,8 @@ WestonSession::WestonSession() {
   }
   runtimeDir_ = dir;
   socket_ = "spinora-test-" + std::to_string(getpid());
-  const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-                              "--width=1024", "--height=720", "--socket=" + socket_},
+  const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--shell=" + shell, "--use-pixman", "--no-config",
+                              "--idle-time=0", "--width=1024", "--height=720", "--socket=" + socket_},
                              Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
                              runtimeDir_ + "/weston.log");
   if (weston <= 0) {
@@ -170,12 +175,42 @@ void WestonSession::KillCompositor() {
 }
 
 std::optional<int> WestonSession::WaitForExit(std::chrono::milliseconds timeout) {
-  const std::optional<int> status = Reap(program_, timeout);
+  const std::optional<int> status = Reap(program_, timeout, &programPeak_);
   if (!status) return std::nullopt;
   program_ = -1;
   return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
 std::string WestonSession::ProgramErrors() const { return Contents(runtimeDir_ + "/program.log"); }
+
+std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height) {
+  constexpr std::uint32_t kFace = 0x4D4D4D;
+  constexpr int kButtonW = 36, kButtonH = 24;
+  // The top-left corners of the buttons 0 to 36 in the client area.
+  static constexpr int kColumns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
+  const auto corner = [](int n) {
+    if (n == 0) return ScreenPoint{129, 54};
+    return ScreenPoint{kColumns[(n - 1) / 3], n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28};
+  };
+  const auto at = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height ? screen[static_cast<std::size_t>(y) * width + x]
+                                                       : 0xFFFFFFFFu;
+  };
+  const ScreenPoint first = corner(1);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (at(x, y) != kFace) continue;
+      const ScreenPoint origin{x - first.x - 1, y - first.y - 1};
+      bool all = true;
+      for (int n = 0; n <= 36 && all; ++n) {
+        const ScreenPoint c = corner(n);
+        all = at(origin.x + c.x + 1, origin.y + c.y + 1) == kFace &&
+              at(origin.x + c.x + kButtonW - 2, origin.y + c.y + kButtonH - 2) == kFace;
+      }
+      if (all) return origin;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace spinora::testing

@@ -19,8 +19,8 @@ namespace spinora::testing {
 
 class WestonSession {
  public:
-  // Starts Xvfb and Weston on it; check Ready() before going on.
-  WestonSession();
+  // Starts Xvfb and Weston with `shell` on it; check Ready() before going on.
+  explicit WestonSession(const std::string& shell = "desktop-shell.so");
   ~WestonSession();
   WestonSession(const WestonSession&) = delete;
   WestonSession& operator=(const WestonSession&) = delete;
@@ -42,6 +42,9 @@ class WestonSession {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
   // What the program wrote on stderr.
   std::string ProgramErrors() const;
+  pid_t ProgramPid() const { return program_; }
+  // The peak resident size of the program that ended last, in kilobytes.
+  long ProgramPeakKilobytes() const { return programPeak_; }
 
  private:
   void Xdotool(const std::vector<std::string>& args);
@@ -53,6 +56,15 @@ class WestonSession {
   std::string socket_;
   pid_t weston_ = -1;
   pid_t program_ = -1;
+  long programPeak_ = 0;
 };
+
+struct ScreenPoint {
+  int x, y;
+};
+// The top-left corner of the table window's client area in a screen image
+// of `width` x `height` pixels (0x00RRGGBB): the one place where every number
+// button shows its face at both ends. nullopt when it is not shown.
+std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height);
 
 }  // namespace spinora::testing
