@@ -52,6 +52,9 @@ void Window::Map() {
   // A dialog keeps the size its template gives it.
   xdg_toplevel_set_min_size(toplevel_.get(), size_.cx, size_.cy);
   xdg_toplevel_set_max_size(toplevel_.get(), size_.cx, size_.cy);
+  // Frames drawn by the compositor where it offers them. Where it does not,
+  // the window has none: drawing them in the client through libdecor's
+  // plugin (cairo, pango, glib) costs about 12 MB and 0.4 s at start.
   if (zxdg_decoration_manager_v1* decorations = display_.Decorations()) {
     decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_.get()));
     zxdg_toplevel_decoration_v1_set_mode(decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
