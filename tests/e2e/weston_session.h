@@ -33,6 +33,8 @@ class WestonSession {
   bool Launch(const std::string& program);
   // The X screen's pixels (0x00RRGGBB) in a rectangle.
   std::optional<std::vector<std::uint32_t>> Grab(int x, int y, int width, int height) const;
+  // Runs xdotool with the arguments on the X display.
+  void Xdotool(const std::vector<std::string>& args);
   void Click(int x, int y);
   void Key(const std::string& key);
   // Ends the compositor at once, as a crash does.
@@ -47,8 +49,6 @@ class WestonSession {
   long ProgramPeakKilobytes() const { return programPeak_; }
 
  private:
-  void Xdotool(const std::vector<std::string>& args);
-
   std::string error_;
   std::optional<XvfbServer> server_;
   DisplayPtr display_;
