@@ -35,8 +35,9 @@ class WaylandHost final : public Host {
   }
 
   WindowId CreateTopLevel(const WindowSpec& spec) override {
-    // Popups (menus) would need the xdg_popup role and a grab; this program
-    // shows none, so they are refused rather than shown somewhere wrong.
+    // Popups (menus, tips) would need the xdg_popup role, placed against
+    // their parent, and a grab; until then they are refused rather than
+    // shown as windows of their own somewhere else.
     if (spec.popup || spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
     const WindowId id = nextId_++;
     windows_[id] = std::make_unique<wayland::Window>(*display_, events_, id, spec, appId_);
