@@ -1,15 +1,23 @@
-// Renders the table picture and the two icons into the resource directory.
+// Renders the table picture and the two icons into the resource directory,
+// or the application icon for the desktop's icon theme.
 //
 //   artwork OUTPUT_DIR [--picture WxH] [--base-units X Y] [--icon N]
 //           [--marker N] [--preview DIR]
+//   artwork --theme-icons THEME_DIR NAME
 //
 // The defaults are the program's sizes: a 619 x 190 picture for dialog base
 // units of 6 x 13, a 32 x 32 application icon and a 25 x 25 marker. With
 // --preview, PNG copies go to DIR, among them the picture with the buttons
 // and a marker drawn over it as the table window shows them.
+//
+// --theme-icons draws the application icon at each size of the hicolor
+// theme into THEME_DIR/<size>x<size>/apps/NAME.png: every size drawn
+// afresh, so the small ones stay sharp and the large ones show the detail.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "artwork.h"
 #include "image_files.h"
@@ -93,9 +101,30 @@ artwork::Canvas Enlarge(const artwork::Canvas& image, int factor) {
   return out;
 }
 
+bool WriteThemeIcons(const std::string& themeDir, const std::string& name) {
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string dir = themeDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !artwork::WritePng(artwork::DrawAppIcon(size), dir + "/" + name + ".png")) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--theme-icons") {
+    if (argc != 4) {
+      std::fprintf(stderr, "usage: %s --theme-icons THEME_DIR NAME\n", argv[0]);
+      return 2;
+    }
+    if (!WriteThemeIcons(argv[2], argv[3])) {
+      std::fprintf(stderr, "%s: cannot write the icons into %s\n", argv[0], argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
