@@ -14,25 +14,12 @@
 
 #include "desktop_session.h"
 #include "spinora_identity.h"
+#include "table_geometry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using spinora::testing::DesktopSession;
-
-constexpr int kLabelX = 132, kLabelY = 114, kLabelW = 480, kLabelH = 39;
-
-struct Point {
-  int x, y;
-};
-
-// The centre of number n's button in the window's client area.
-Point ButtonCentre(int n) {
-  static constexpr int kColumns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
-  if (n == 0) return {129 + 18, 54 + 12};
-  const int y = n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28;
-  return {kColumns[(n - 1) / 3] + 18, y + 12};
-}
+using namespace spinora::testing;
 
 TEST(Spinora, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
   DesktopSession session;
@@ -137,12 +124,12 @@ TEST(SpinoraCommandLine, AnswersWithoutOpeningTheDisplay) {
 TEST(SpinoraCommandLine, OnARealDisplayNoOptionCreatesAWindow) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
-  spinora::testing::WatchWindowCreation(session.XDisplay());
+  WatchWindowCreation(session.XDisplay());
   for (const auto& [option, status] : {std::pair{"--help", 0}, {"--version", 0}, {"--bogus", 2}}) {
     SCOPED_TRACE(option);
     ASSERT_TRUE(session.Launch(SPINORA_PATH, {option}));
     EXPECT_EQ(session.WaitForExit(10s), status);
-    EXPECT_EQ(spinora::testing::CreatedWindows(session.XDisplay()), 0);
+    EXPECT_EQ(CreatedWindows(session.XDisplay()), 0);
   }
 }
 
