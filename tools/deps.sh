@@ -24,6 +24,9 @@ SPINORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool x11-utils libxfixes-dev
+  # the Debian package: dpkg-shlibdeps (through file) for its Depends, and
+  # the checks of the package and of the installed desktop files
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 # Prints the packages of the given lists that are not installed.
