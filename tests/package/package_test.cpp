@@ -152,13 +152,17 @@ TEST_F(Package, TheValidatorsAcceptTheInstalledDesktopEntryAndMetadata) {
   }
 }
 
-TEST_F(Package, TheIconIsDrawnAtEveryThemeSizeUnderTheApplicationId) {
+TEST_F(Package, TheIconIsThereAtEveryThemeSizeUnderTheApplicationId) {
   EXPECT_EQ(DesktopEntry(DesktopFile())["Icon"], spinora::kAppId);
   for (const std::uint32_t size : {16u, 24u, 32u, 48u, 64u, 128u, 256u}) {
     const std::string dir = std::to_string(size) + "x" + std::to_string(size);
     const fs::path icon = Share() / "icons/hicolor" / dir / "apps" / (std::string(spinora::kAppId) + ".png");
     EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
   }
+  std::ifstream svg(Share() / "icons/hicolor/scalable/apps" / (std::string(spinora::kAppId) + ".svg"));
+  std::ostringstream svgText;
+  svgText << svg.rdbuf();
+  EXPECT_NE(svgText.str().find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
   EXPECT_TRUE(fs::is_regular_file(Share() / "man/man1/spinora.1.gz"));
   EXPECT_TRUE(fs::is_regular_file(Share() / "doc/spinora/copyright"));
   EXPECT_TRUE(fs::is_regular_file(Share() / "doc/spinora/changelog.gz"));

@@ -12,10 +12,12 @@
 //
 // --theme-icons draws the application icon at each size of the hicolor
 // theme into THEME_DIR/<size>x<size>/apps/NAME.png: every size drawn
-// afresh, so the small ones stay sharp and the large ones show the detail.
+// afresh, so the small ones stay sharp and the large ones show the detail,
+// and the same wheel as SVG into THEME_DIR/scalable/apps/NAME.svg.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -108,7 +110,12 @@ bool WriteThemeIcons(const std::string& themeDir, const std::string& name) {
     std::filesystem::create_directories(dir, error);
     if (error || !artwork::WritePng(artwork::DrawAppIcon(size), dir + "/" + name + ".png")) return false;
   }
-  return true;
+  const std::string scalable = themeDir + "/scalable/apps";
+  std::error_code error;
+  std::filesystem::create_directories(scalable, error);
+  std::ofstream svg(scalable + "/" + name + ".svg", std::ios::binary);
+  svg << artwork::AppIconSvg(256);
+  return !error && svg.flush();
 }
 
 }  // namespace
