@@ -3,15 +3,15 @@
 //
 //   artwork OUTPUT_DIR [--picture WxH] [--base-units X Y] [--icon N]
 //           [--marker N] [--preview DIR]
-//   artwork --theme-icons THEME_DIR NAME
+//   artwork --theme-icons THEME_DIR NAME SIZE...
 //
 // The defaults are the program's sizes: a 619 x 190 picture for dialog base
 // units of 6 x 13, a 32 x 32 application icon and a 25 x 25 marker. With
 // --preview, PNG copies go to DIR, among them the picture with the buttons
 // and a marker drawn over it as the table window shows them.
 //
-// --theme-icons draws the application icon at each size of the hicolor
-// theme into THEME_DIR/<size>x<size>/apps/NAME.png: every size drawn
+// --theme-icons draws the application icon at each of the icon theme's
+// sizes into THEME_DIR/<size>x<size>/apps/NAME.png: every size drawn
 // afresh, so the small ones stay sharp and the large ones show the detail,
 // and the same wheel as SVG into THEME_DIR/scalable/apps/NAME.svg.
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "artwork.h"
 #include "image_files.h"
@@ -103,8 +104,8 @@ artwork::Canvas Enlarge(const artwork::Canvas& image, int factor) {
   return out;
 }
 
-bool WriteThemeIcons(const std::string& themeDir, const std::string& name) {
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+bool WriteThemeIcons(const std::string& themeDir, const std::string& name, const std::vector<int>& sizes) {
+  for (const int size : sizes) {
     const std::string dir = themeDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -122,11 +123,14 @@ bool WriteThemeIcons(const std::string& themeDir, const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "--theme-icons") {
-    if (argc != 4) {
-      std::fprintf(stderr, "usage: %s --theme-icons THEME_DIR NAME\n", argv[0]);
+    std::vector<int> sizes(argc > 4 ? argc - 4 : 0);
+    bool valid = argc > 4;
+    for (int i = 4; i < argc && valid; ++i) valid = ParseInt(argv[i], sizes[i - 4]);
+    if (!valid) {
+      std::fprintf(stderr, "usage: %s --theme-icons THEME_DIR NAME SIZE...\n", argv[0]);
       return 2;
     }
-    if (!WriteThemeIcons(argv[2], argv[3])) {
+    if (!WriteThemeIcons(argv[2], argv[3], sizes)) {
       std::fprintf(stderr, "%s: cannot write the icons into %s\n", argv[0], argv[2]);
       return 1;
     }
