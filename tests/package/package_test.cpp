@@ -38,9 +38,11 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// Runs a command line of one program with its arguments, ended after three
+// minutes so that a stuck tool fails the test instead of hanging it.
 Result Shell(const std::string& command) {
   Result result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen(("timeout -k 5 180 " + command + " 2>&1").c_str(), "r");
   if (!pipe) return result;
   std::array<char, 4096> buffer{};
   while (fgets(buffer.data(), buffer.size(), pipe)) result.output += buffer.data();
