@@ -1,37 +1,56 @@
-# Debian packages the project needs, kept in this one place, and the step that
-# installs the missing ones. Sourced by tools/run.sh and tools/test.sh.
+# Debian packages the project needs, kept in this one place in three lists,
+# and the step that installs the missing ones. Sourced by tools/run.sh (run +
+# build) and tools/test.sh (all three).
 
-SPINORA_PACKAGES=(
-  # build
-  cmake ninja-build g++ pkg-config clang llvm libclang-rt-14-dev
-  # libraries
-  libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # the Wayland host: client and cursor libraries, keymaps
-  libwayland-dev libxkbcommon-dev
-  # the Wayland host's protocol code, generated at build time from the protocols' XML
-  wayland-protocols libwayland-bin
+# What the installed program needs at run time.
+SPINORA_RUN_PACKAGES=(
+  libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 libpng16-16
+  # the Wayland host
+  libwayland-client0 libwayland-cursor0 libxkbcommon0
   # fonts the program's faces are mapped to
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
-  # end-to-end test under a virtual display
-  xvfb xauth xdotool x11-utils
+)
+
+# What building the program needs.
+SPINORA_BUILD_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  # llvm-rc compiles the resource script
+  llvm
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+  # the Wayland host: client and cursor libraries, keymaps, and its protocol
+  # code generated at build time from the protocols' XML
+  libwayland-dev libxkbcommon-dev wayland-protocols libwayland-bin
+)
+
+# What the tests, benchmarks and fuzz targets need on top.
+SPINORA_TEST_PACKAGES=(
+  # the sanitizer build and libFuzzer
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # end-to-end tests under a virtual display
+  xvfb xauth xdotool x11-utils libxfixes-dev
+  # the Debian package: dpkg-shlibdeps (through file) for its Depends, and
+  # the checks of the package and of the installed desktop files
+  dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end test under a Wayland compositor nested in the virtual display
   weston
 )
 
+# Prints the packages of the given lists that are not installed.
 spinora_missing_packages() {
   local p status
-  for p in "${SPINORA_PACKAGES[@]}"; do
+  for p in "$@"; do
     status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) || status=
     [[ $status == "install ok installed" ]] || printf '%s\n' "$p"
   done
 }
 
-# Installs what is missing with apt-get, as root or through a sudo that works
-# without a password prompt; otherwise prints the exact command and fails.
+# Installs what is missing of the given packages with apt-get, as root or
+# through a sudo that works without a password prompt; otherwise prints the
+# exact command and fails.
 spinora_install_packages() {
   local missing
-  mapfile -t missing < <(spinora_missing_packages)
+  mapfile -t missing < <(spinora_missing_packages "$@")
   (( ${#missing[@]} == 0 )) && return 0
   local line="apt-get install -y --no-install-recommends ${missing[*]}"
   local -a as_root=()

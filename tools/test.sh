@@ -6,15 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
-spinora_install_packages
+spinora_install_packages "${SPINORA_RUN_PACKAGES[@]}" "${SPINORA_BUILD_PACKAGES[@]}" \
+  "${SPINORA_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSPINORA_SANITIZE=ON
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSPINORA_SANITIZE=ON \
+  -DBUILD_TESTING=ON -DSPINORA_WERROR=ON
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBUILD_TESTING=ON -DSPINORA_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"

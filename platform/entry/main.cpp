@@ -2,14 +2,17 @@
 // class library's start.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "afxwin.h"
+#include "command_line.h"
 #include "host/desktop.h"
 #include "program_resources.h"
 #include "user/window_system.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const std::optional<int> status = spinora::entry::HandleCommandLine(argc, argv)) return *status;
   std::string error;
   std::unique_ptr<plat::host::Host> host = plat::host::OpenDesktop(error);
   if (!host) {

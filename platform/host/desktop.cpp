@@ -5,6 +5,7 @@
 
 #include "host/sdl_host.h"
 #include "host/wayland/wayland_host.h"
+#include "spinora_identity.h"
 
 namespace plat::host {
 
@@ -22,7 +23,7 @@ std::unique_ptr<Host> OpenDesktop(std::string& error) {
   // Wayland is asked for: SDL would show nothing there.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   const bool wayland = driver ? std::string_view(driver) == "wayland" : !Set("DISPLAY") && Set("WAYLAND_DISPLAY");
-  if (wayland) return CreateWaylandHost(error);
+  if (wayland) return CreateWaylandHost(error, spinora::kAppId);
   return CreateSdlHost(error);
 }
 

@@ -14,6 +14,7 @@
 #include "host/sdl_keys.h"
 #include "host/wait_set.h"
 #include "host/x11_error_filter.h"
+#include "spinora_identity.h"
 
 namespace plat::host {
 namespace {
@@ -350,6 +351,12 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error) {
   // stays composited like any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The desktop matches the window to its desktop file and icons by the
+  // application id: WM_CLASS on X11, the app id on Wayland. SDL reads these
+  // two from the environment only; one the user set is left alone.
+  setenv("SDL_VIDEO_X11_WMCLASS", spinora::kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", spinora::kAppId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, spinora::kDisplayName);
   std::unique_ptr<SdlSession> session = SdlSession::Open(error);
   if (!session) return nullptr;
   return std::make_unique<SdlHost>(std::move(session));

@@ -53,8 +53,10 @@ DesktopSession::~DesktopSession() {
   }
 }
 
-bool DesktopSession::Launch(const std::string& program) {
-  child_ = Spawn({program}, EnvironmentFor(server_->Display()));
+bool DesktopSession::Launch(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  child_ = Spawn(argv, EnvironmentFor(server_->Display()));
   return child_ > 0;
 }
 

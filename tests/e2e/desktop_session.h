@@ -24,8 +24,12 @@ class DesktopSession {
   bool Ready() const { return display_ != nullptr; }
   const std::string& Error() const { return error_; }
 
-  // Starts `program` on the display; false when it cannot be started.
-  bool Launch(const std::string& program);
+  // The session's own connection to the display, for the x11_probe calls.
+  ::Display* XDisplay() const { return display_.get(); }
+
+  // Starts `program` with `args` on the display; false when it cannot be
+  // started.
+  bool Launch(const std::string& program, const std::vector<std::string>& args = {});
   // Waits for a window with the title; 0 when none came in time.
   ::Window WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
   // Runs xdotool with the arguments on the display; its exit status.

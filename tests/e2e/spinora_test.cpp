@@ -2,32 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop_session.h"
+#include "spinora_identity.h"
+#include "table_geometry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using spinora::testing::DesktopSession;
-
-constexpr int kLabelX = 132, kLabelY = 114, kLabelW = 480, kLabelH = 39;
-
-struct Point {
-  int x, y;
-};
-
-// The centre of number n's button in the window's client area.
-Point ButtonCentre(int n) {
-  static constexpr int kColumns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
-  if (n == 0) return {129 + 18, 54 + 12};
-  const int y = n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28;
-  return {kColumns[(n - 1) / 3] + 18, y + 12};
-}
+using namespace spinora::testing;
 
 TEST(Spinora, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
   DesktopSession session;
@@ -67,4 +59,79 @@ TEST(Spinora, WithoutADisplayItSaysSoInOneLineAndExitsWithStatusOne) {
   EXPECT_EQ(output.rfind("spinora: ", 0), 0u) << output;
 }
 
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program with `args` and a DISPLAY where no server listens: an
+// attempt to open a window would end it with status 1.
+Outcome RunWithoutDisplay(const std::string& args) {
+  char errPath[] = "/tmp/spinora-stderr-XXXXXX";
+  const int fd = mkstemp(errPath);
+  if (fd < 0) return {};
+  close(fd);
+  const std::string command =
+      std::string("env -u WAYLAND_DISPLAY DISPLAY=:31999 ") + SPINORA_PATH + " " + args + " 2>" + errPath;
+  Outcome outcome;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) outcome.out += buffer.data();
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  }
+  std::ostringstream err;
+  err << std::ifstream(errPath).rdbuf();
+  outcome.err = err.str();
+  unlink(errPath);
+  return outcome;
+}
+
+TEST(SpinoraCommandLine, AnswersWithoutOpeningTheDisplay) {
+  const std::string hint = "Try 'spinora --help' for more information.\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string outPrefix, err;
+  };
+  const Case cases[] = {
+      {"--help", 0, "Usage: spinora [OPTION]\n", ""},
+      {"--version", 0, std::string("spinora ") + spinora::kVersion + "\n", ""},
+      {"--help --bogus", 0, "Usage: spinora", ""},
+      {"--bogus", 2, "", "spinora: unrecognized option '--bogus'\n" + hint},
+      {"-h", 2, "", "spinora: unrecognized option '-h'\n" + hint},
+      {"table", 2, "", "spinora: extra operand 'table'\n" + hint},
+      {"-- --help", 2, "", "spinora: extra operand '--help'\n" + hint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome outcome = RunWithoutDisplay(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.outPrefix.empty()) {
+      EXPECT_EQ(outcome.out, "");
+    } else {
+      EXPECT_EQ(outcome.out.substr(0, c.outPrefix.size()), c.outPrefix);
+    }
+    EXPECT_EQ(outcome.err, c.err);
+  }
+  // The usage names the keys and what quitting loses.
+  const std::string help = RunWithoutDisplay("--help").out;
+  for (const char* word : {"Tab", "Space", "Enter", "Escape", "close box", "unfinished group", "--version"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+TEST(SpinoraCommandLine, OnARealDisplayNoOptionCreatesAWindow) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  WatchWindowCreation(session.XDisplay());
+  for (const auto& [option, status] : {std::pair{"--help", 0}, {"--version", 0}, {"--bogus", 2}}) {
+    SCOPED_TRACE(option);
+    ASSERT_TRUE(session.Launch(SPINORA_PATH, {option}));
+    EXPECT_EQ(session.WaitForExit(10s), status);
+    EXPECT_EQ(CreatedWindows(session.XDisplay()), 0);
+  }
+}
+
 }  // namespace
+

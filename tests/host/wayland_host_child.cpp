@@ -9,7 +9,7 @@
 int main() {
   using namespace plat::host;
   std::string error;
-  const std::unique_ptr<Host> host = CreateWaylandHost(error);
+  const std::unique_ptr<Host> host = CreateWaylandHost(error, "org.spinora.test.WaylandHost");
   if (!host) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

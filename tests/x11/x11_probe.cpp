@@ -125,6 +125,29 @@ std::vector<std::uint32_t> Icon(::Display* display, ::Window window) {
   return items;
 }
 
+std::optional<WindowClass> WmClass(::Display* display, ::Window window) {
+  IgnoreErrors ignore;
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return std::nullopt;
+  WindowClass result{hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return result;
+}
+
+void WatchWindowCreation(::Display* display) {
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, True);
+}
+
+int CreatedWindows(::Display* display) {
+  XSync(display, False);
+  int created = 0;
+  XEvent event;
+  while (XCheckTypedWindowEvent(display, DefaultRootWindow(display), CreateNotify, &event)) ++created;
+  return created;
+}
+
 std::optional<CursorImage> CurrentCursor(::Display* display) {
   IgnoreErrors ignore;
   XFixesCursorImage* raw = XFixesGetCursorImage(display);

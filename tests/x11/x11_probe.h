@@ -34,6 +34,19 @@ std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window wind
 // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
 std::vector<std::uint32_t> Icon(::Display* display, ::Window window);
 
+// The window's WM_CLASS: the instance and the class name; nullopt when it
+// has none.
+struct WindowClass {
+  std::string instance, name;
+};
+std::optional<WindowClass> WmClass(::Display* display, ::Window window);
+
+// Starts counting the top-level windows created on the display from now on.
+void WatchWindowCreation(::Display* display);
+// The top-level windows created since the watch began or since the last
+// call, once the server has told all of them.
+int CreatedWindows(::Display* display);
+
 // The cursor the server shows now, pixels 0xAARRGGBB row by row.
 struct CursorImage {
   int width = 0, height = 0;

@@ -1,6 +1,7 @@
 // The program's artwork: the table picture and the two icons.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "canvas.h"
@@ -22,6 +23,8 @@ TableLayout ComputeTableLayout(int baseUnitX, int baseUnitY);
 
 Canvas DrawTablePicture(int width, int height, const TableLayout& layout);
 Canvas DrawAppIcon(int size);
+// The application icon as an SVG document of the given nominal size.
+std::string AppIconSvg(int size);
 Canvas DrawMarker(int size);
 
 // A roulette wheel centred at (cx, cy), scaled to the outer radius.

@@ -1,15 +1,26 @@
-// Renders the table picture and the two icons into the resource directory.
+// Renders the table picture and the two icons into the resource directory,
+// or the application icon for the desktop's icon theme.
 //
 //   artwork OUTPUT_DIR [--picture WxH] [--base-units X Y] [--icon N]
 //           [--marker N] [--preview DIR]
+//   artwork --theme-icons THEME_DIR NAME SIZE...
 //
 // The defaults are the program's sizes: a 619 x 190 picture for dialog base
 // units of 6 x 13, a 32 x 32 application icon and a 25 x 25 marker. With
 // --preview, PNG copies go to DIR, among them the picture with the buttons
 // and a marker drawn over it as the table window shows them.
+//
+// --theme-icons draws the application icon at each of the icon theme's
+// sizes into THEME_DIR/<size>x<size>/apps/NAME.png: every size drawn
+// afresh, so the small ones stay sharp and the large ones show the detail,
+// and the same wheel as SVG into THEME_DIR/scalable/apps/NAME.svg.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "artwork.h"
 #include "image_files.h"
@@ -93,9 +104,38 @@ artwork::Canvas Enlarge(const artwork::Canvas& image, int factor) {
   return out;
 }
 
+bool WriteThemeIcons(const std::string& themeDir, const std::string& name, const std::vector<int>& sizes) {
+  for (const int size : sizes) {
+    const std::string dir = themeDir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error || !artwork::WritePng(artwork::DrawAppIcon(size), dir + "/" + name + ".png")) return false;
+  }
+  const std::string scalable = themeDir + "/scalable/apps";
+  std::error_code error;
+  std::filesystem::create_directories(scalable, error);
+  std::ofstream svg(scalable + "/" + name + ".svg", std::ios::binary);
+  svg << artwork::AppIconSvg(256);
+  return !error && svg.flush();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--theme-icons") {
+    std::vector<int> sizes(argc > 4 ? argc - 4 : 0);
+    bool valid = argc > 4;
+    for (int i = 4; i < argc && valid; ++i) valid = ParseInt(argv[i], sizes[i - 4]);
+    if (!valid) {
+      std::fprintf(stderr, "usage: %s --theme-icons THEME_DIR NAME SIZE...\n", argv[0]);
+      return 2;
+    }
+    if (!WriteThemeIcons(argv[2], argv[3], sizes)) {
+      std::fprintf(stderr, "%s: cannot write the icons into %s\n", argv[0], argv[2]);
+      return 1;
+    }
+    return 0;
+  }
   Options o;
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,

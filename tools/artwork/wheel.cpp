@@ -3,29 +3,13 @@
 #include <numbers>
 
 #include "artwork.h"
+#include "wheel_design.h"
 
 namespace artwork {
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// Pockets clockwise from the zero, as on a single-zero wheel; colours
-// alternate red and black after the green zero.
-constexpr int kPockets = 37;
-
-const Color kRed = Rgb(0xC62828);
-const Color kBlack = Rgb(0x1C1C1C);
-const Color kGreen = Rgb(0x1E9E48);
-const Color kGold = Rgb(0xE0B94F);
-const Color kDarkGold = Rgb(0x9A7428);
-const Color kWood = Rgb(0x7A4A22);
-const Color kDarkWood = Rgb(0x3E2410);
-
-Color PocketColor(int pocket) {
-  if (pocket == 0) return kGreen;
-  return pocket % 2 == 1 ? kRed : kBlack;
-}
 
 // Angle in 0..2pi, clockwise from the top.
 float Angle(float dx, float dy) {
@@ -37,6 +21,7 @@ float Angle(float dx, float dy) {
 }  // namespace
 
 void DrawWheel(Canvas& canvas, float cx, float cy, float radius) {
+  using namespace wheel;
   const float s = radius / 50.0f;  // the proportions are drawn for radius 50
   const int x0 = static_cast<int>(cx - radius - 4), x1 = static_cast<int>(cx + radius + 6);
   const int y0 = static_cast<int>(cy - radius - 4), y1 = static_cast<int>(cy + radius + 6);
@@ -50,27 +35,27 @@ void DrawWheel(Canvas& canvas, float cx, float cy, float radius) {
   fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, radius)); },
        [&](float x, float y) {
          const float light = 0.5f + 0.5f * ((cx - x) + (cy - y)) / (std::hypot(x - cx, y - cy) + 1e-3f) * 0.7071f;
-         return Mix(kDarkWood, Rgb(0xA86A35), light);
+         return Mix(Rgb(kDarkWood), Rgb(kRimWood), light);
        });
   fill([&](float x, float y) { return Coverage(RingDistance(x, y, cx, cy, radius - 1.2f * s, radius - 0.2f * s)); },
-       [&](float, float) { return Rgb(0xF0D58A, 0.8f); });
+       [&](float, float) { return Rgb(kLipGold, 0.8f); });
 
   // Ball track.
-  fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, 44 * s)); },
+  fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, kTrackRadius * s)); },
        [&](float x, float y) {
          const float d = std::hypot(x - cx, y - cy) / s;
-         return Mix(Rgb(0x2A180B), Rgb(0x5A3A1E), std::clamp((44 - d) / 5, 0.0f, 1.0f));
+         return Mix(Rgb(kTrackDark), Rgb(kTrackLight), std::clamp((kTrackRadius - d) / 5, 0.0f, 1.0f));
        });
 
   // Pocket ring.
-  const float pocketOuter = 39 * s, pocketInner = 26 * s;
+  const float pocketOuter = kPocketOuter * s, pocketInner = kPocketInner * s;
   fill([&](float x, float y) { return Coverage(RingDistance(x, y, cx, cy, pocketInner, pocketOuter)); },
        [&](float x, float y) {
          const float a = Angle(x - cx, y - cy);
          const int pocket = static_cast<int>(a / (2 * kPi) * kPockets + 0.5f) % kPockets;
          const float d = std::hypot(x - cx, y - cy);
          // Pockets are a little darker towards the centre, as if recessed.
-         return Scale(PocketColor(pocket), 0.8f + 0.3f * (d - pocketInner) / (pocketOuter - pocketInner));
+         return Scale(Rgb(PocketColor(pocket)), 0.8f + 0.3f * (d - pocketInner) / (pocketOuter - pocketInner));
        });
   // Frets between the pockets, thin gold lines; at icon sizes they would only
   // blur the colours.
@@ -83,11 +68,11 @@ void DrawWheel(Canvas& canvas, float cx, float cy, float radius) {
         const float radial = std::max(pocketInner - d, d - pocketOuter);
         return Coverage(std::max(offset - 0.25f * s, radial));
       },
-      [&](float, float) { return Rgb(0xD8B45A, 0.85f); });
+      [&](float, float) { return Rgb(kFretGold, 0.85f); });
   fill([&](float x, float y) { return Coverage(std::fabs(std::hypot(x - cx, y - cy) - pocketOuter) - 0.5f * s); },
-       [&](float, float) { return kGold; });
+       [&](float, float) { return Rgb(kGold); });
   fill([&](float x, float y) { return Coverage(std::fabs(std::hypot(x - cx, y - cy) - pocketInner) - 0.6f * s); },
-       [&](float, float) { return kDarkGold; });
+       [&](float, float) { return Rgb(kDarkGold); });
 
   // Cone: wood turned on a lathe, lighter towards the top left.
   fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, pocketInner - 0.6f * s)); },
@@ -95,36 +80,36 @@ void DrawWheel(Canvas& canvas, float cx, float cy, float radius) {
          const float d = std::hypot(x - cx, y - cy) / (pocketInner);
          const float light = 0.5f + 0.35f * ((cx - x) + (cy - y)) / (std::hypot(x - cx, y - cy) + 1e-3f) * 0.7071f;
          const float rings = 0.06f * std::sin(d * 40);
-         return Scale(Mix(kWood, Rgb(0xB27A45), light * (1 - 0.5f * d)), 0.95f + rings);
+         return Scale(Mix(Rgb(kWood), Rgb(kLightWood), light * (1 - 0.5f * d)), 0.95f + rings);
        });
 
   // Turret: a gold hub with four arms.
   for (int arm = 0; arm < 4; ++arm) {
     const float a = kPi / 4 + arm * kPi / 2;
-    const float ex = cx + std::sin(a) * 15 * s, ey = cy - std::cos(a) * 15 * s;
-    fill([&](float x, float y) { return Coverage(SegmentDistance(x, y, cx, cy, ex, ey, 2.6f * s)); },
-         [&](float, float) { return kDarkGold; });
-    fill([&](float x, float y) { return Coverage(SegmentDistance(x, y, cx, cy, ex, ey, 1.6f * s)); },
+    const float ex = cx + std::sin(a) * kArmLength * s, ey = cy - std::cos(a) * kArmLength * s;
+    fill([&](float x, float y) { return Coverage(SegmentDistance(x, y, cx, cy, ex, ey, kArmHalfWidth * s)); },
+         [&](float, float) { return Rgb(kDarkGold); });
+    fill([&](float x, float y) { return Coverage(SegmentDistance(x, y, cx, cy, ex, ey, kArmInnerHalfWidth * s)); },
          [&](float x, float y) {
-           return Mix(kGold, Rgb(0xFFF1C0), std::clamp(1 - std::hypot(x - ex, y - ey) / (15 * s), 0.0f, 1.0f) * 0.6f);
+           return Mix(Rgb(kGold), Rgb(kLightGold), std::clamp(1 - std::hypot(x - ex, y - ey) / (kArmLength * s), 0.0f, 1.0f) * 0.6f);
          });
-    fill([&](float x, float y) { return Coverage(CircleDistance(x, y, ex, ey, 2.6f * s)); },
-         [&](float, float) { return kGold; });
+    fill([&](float x, float y) { return Coverage(CircleDistance(x, y, ex, ey, kArmHalfWidth * s)); },
+         [&](float, float) { return Rgb(kGold); });
   }
-  fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, 6 * s)); },
+  fill([&](float x, float y) { return Coverage(CircleDistance(x, y, cx, cy, kHubRadius * s)); },
        [&](float x, float y) {
          const float t = std::clamp(std::hypot(x - (cx - 2 * s), y - (cy - 2 * s)) / (8 * s), 0.0f, 1.0f);
-         return Mix(Rgb(0xFFF4CC), kDarkGold, t);
+         return Mix(Rgb(kHubGold), Rgb(kDarkGold), t);
        });
 
   // The ball, resting in a pocket.
-  const float ballAngle = 2 * kPi * 8 / kPockets;
-  const float bx = cx + std::sin(ballAngle) * 33 * s, by = cy - std::cos(ballAngle) * 33 * s;
-  const float ballRadius = std::max(3.6f * s, 1.7f);
+  const float ballAngle = 2 * kPi * kBallPocket / kPockets;
+  const float bx = cx + std::sin(ballAngle) * kBallOrbit * s, by = cy - std::cos(ballAngle) * kBallOrbit * s;
+  const float ballRadius = std::max(kBallRadius * s, 1.7f);
   fill([&](float x, float y) { return Coverage(CircleDistance(x, y, bx, by, ballRadius)); },
        [&](float x, float y) {
          const float t = std::clamp(std::hypot(x - (bx - ballRadius / 3), y - (by - ballRadius / 3)) / (ballRadius * 1.25f), 0.0f, 1.0f);
-         return Mix(Rgb(0xFFFFFF), Rgb(0xA8A8A8), t);
+         return Mix(Rgb(kBallLight), Rgb(kBallDark), t);
        });
 }
 

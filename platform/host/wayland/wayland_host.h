@@ -12,6 +12,6 @@ namespace plat::host {
 // Connects to the compositor WAYLAND_DISPLAY names. `appId` names the program
 // to the desktop (its desktop file). Null with `error` set to a one-line
 // reason when the compositor cannot show our windows.
-std::unique_ptr<Host> CreateWaylandHost(std::string& error, std::string appId = "org.spinora.Spinora");
+std::unique_ptr<Host> CreateWaylandHost(std::string& error, std::string appId);
 
 }  // namespace plat::host
