@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "a11y/accessibility.h"
 #include "afxwin.h"
 #include "host/desktop.h"
 #include "program_resources.h"
@@ -17,9 +18,11 @@ int main() {
     return 1;
   }
   plat::user::AttachHost(std::move(host));
+  auto accessibility = plat::a11y::StartAccessibility(*plat::user::CurrentHost());
   const HINSTANCE module = spinora::InstallProgramResources();
   wchar_t commandLine[] = L"";
   const int code = AfxWinMain(module, nullptr, commandLine, SW_SHOWDEFAULT);
+  accessibility.reset();
   plat::user::Shutdown();
   return code;
 }
