@@ -11,6 +11,12 @@ SPINORA_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end test under a virtual display
   xvfb xauth xdotool x11-utils
+  # the accessibility bridge talks D-Bus through sd-bus
+  libsystemd-dev
+  # its test: a session bus, the accessibility bus and registry, a real client
+  dbus
+  at-spi2-core
+  python3-pyatspi
 )
 
 spinora_missing_packages() {
