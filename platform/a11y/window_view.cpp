@@ -202,6 +202,8 @@ int IndexInParent(HWND hwnd) {
 }
 
 HWND ChildAtPoint(HWND hwnd, POINT screen) {
+  RECT outer{};
+  if (!GetWindowRect(hwnd, &outer) || !Contains(outer, screen)) return nullptr;
   HWND best = nullptr;
   long bestArea = 0;
   for (HWND child : ChildrenOf(hwnd)) {

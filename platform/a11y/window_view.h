@@ -49,7 +49,7 @@ int IndexInParent(HWND hwnd);
 
 // The shown child of `hwnd` under a screen point, the smallest where
 // children overlap (a picture behind buttons does not hide them); null when
-// no child is there.
+// no child is there or the point is outside `hwnd`, which clips them.
 HWND ChildAtPoint(HWND hwnd, POINT screen);
 
 }  // namespace plat::a11y
