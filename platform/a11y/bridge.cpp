@@ -1,5 +1,6 @@
 // The connection to the accessibility bus and the events sent on it.
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,15 @@ namespace plat::a11y {
 namespace {
 
 using user::WindowChange;
+
+// Where sd-bus finds the session bus: the address in the environment, else
+// the socket in the user's runtime directory. Asking sd-bus pages in half a
+// megabyte of it, so a desktop plainly without a session bus is not asked.
+bool SessionBusMayExist() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
 
 struct BusCloser {
   void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
@@ -69,11 +79,12 @@ class Bridge final : public Accessibility, private user::WindowObserver {
 };
 
 bool Bridge::Begin() {
+  const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+  const bool direct = address && *address;
+  if (!direct && !SessionBusMayExist()) return false;
   user::SetWindowObserver(this);
   observing_ = true;
-  if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) {
-    return OpenAccessibilityBus(address);
-  }
+  if (direct) return OpenAccessibilityBus(address);
   sd_bus* session = nullptr;
   if (sd_bus_open_user(&session) < 0) return false;
   session_.reset(session);

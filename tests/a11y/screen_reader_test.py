@@ -382,6 +382,12 @@ class WithoutAccessibility(Session):
         self.assert_numbers_give_a_suggestion()
         self.assert_escape_ends_it_quietly()
 
+    def test_with_a_session_bus_address_that_leads_nowhere_it_works_and_says_nothing(self):
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.runtime, "gone")
+        self.launch()
+        self.assert_numbers_give_a_suggestion()
+        self.assert_escape_ends_it_quietly()
+
     def test_without_an_accessibility_bus_it_works_and_says_nothing(self):
         self.assertIn("DBUS_SESSION_BUS_ADDRESS", self.env, "run this under dbus-run-session")
         self.launch()
