@@ -152,9 +152,10 @@ int Bridge::OnEmbedded(sd_bus_message* reply, void* data, sd_bus_error*) {
 
 // A connection is closed only here, after sd_bus_process has returned.
 void Bridge::ServeSession() {
-  while (session_ && !sessionDone_ && sd_bus_process(session_.get(), nullptr) > 0) {
+  int r = 0;
+  while (session_ && !sessionDone_ && (r = sd_bus_process(session_.get(), nullptr)) > 0) {
   }
-  if (session_ && (sessionDone_ || !sd_bus_is_open(session_.get()))) {
+  if (session_ && (sessionDone_ || r < 0 || !sd_bus_is_open(session_.get()))) {
     host_.Unwatch(sessionFd_);
     sessionFd_ = -1;
     session_.reset();
