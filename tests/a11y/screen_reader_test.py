@@ -342,6 +342,10 @@ class ScreenReader(Session):
         for other in labels + images:
             e = other.queryComponent().getExtents(at.DESKTOP_COORDS)
             self.assertTrue(box.x <= e.x and e.x + e.width <= box.x + box.width and e.width > 0, e)
+        # A reader's pointer finds the button, not the picture behind it.
+        cx, cy = button_centre(17)
+        under = dialog.queryComponent().getAccessibleAtPoint(box.x + cx, box.y + cy, at.DESKTOP_COORDS)
+        self.assertEqual((under.getRole(), under.name), (at.ROLE_PUSH_BUTTON, "17"))
 
         states = lambda b: b.getState()
         self.assertTrue(states(buttons[0]).contains(at.STATE_FOCUSED))
@@ -369,13 +373,18 @@ class ScreenReader(Session):
         text = label.queryText()
         self.assertEqual(text.getText(0, -1), suggestion)
         self.assertEqual(text.characterCount, len(suggestion))
+        self.assertEqual(text.getTextAtOffset(7, at.TEXT_BOUNDARY_WORD_START), ("auf ", 6, 10))
+        self.assertEqual(text.getTextAfterOffset(7, at.TEXT_BOUNDARY_WORD_START), ("die ", 10, 14))
 
         # The window closes and the program leaves the registry.
         self.assert_escape_ends_it_quietly()
         self.assertTrue(reader.pump(lambda: "spinora" not in reader.applications(), 10), reader.applications())
 
 
-class WithoutAccessibility(Session):
+class Desktops(Session):
+    """The desktops the program meets: with no bus, a bus named in the
+    environment, a bus that dies."""
+
     def test_without_a_session_bus_it_works_and_says_nothing(self):
         self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.launch()
@@ -392,6 +401,17 @@ class WithoutAccessibility(Session):
         self.assertIn("DBUS_SESSION_BUS_ADDRESS", self.env, "run this under dbus-run-session")
         self.launch()
         self.assert_numbers_give_a_suggestion()
+        self.assert_escape_ends_it_quietly()
+
+    def test_the_accessibility_bus_named_in_the_environment_is_used(self):
+        bus = AccessibilityBus(self.processes, self.env)
+        reader = Reader()
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS")
+        self.env["AT_SPI_BUS_ADDRESS"] = bus.address
+        self.launch()
+        app = reader.application("spinora")
+        self.assertIsNotNone(app, "the program is not in the registry")
+        self.assertEqual([w.name for w in app], ["Spinora"])
         self.assert_escape_ends_it_quietly()
 
     def test_when_the_bus_dies_it_goes_on_working(self):
