@@ -3,7 +3,6 @@
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "commctrl.h"
 #include "win/messages.h"
-#include "win/rect.h"
 #include "win/user.h"
 #include "win/window_styles.h"
 

@@ -100,9 +100,9 @@ class Host {
   virtual bool NextEvent(Event& event, bool wait) = 0;
 
   // Also watches `fd` while NextEvent waits: when it is readable, NextEvent
-  // calls `ready` on the program's thread and returns a WatchServed event, so
-  // that the message loop sees what the callback posted or changed before it
-  // waits again. A service that talks over a socket is so served by the one
+  // calls `ready` on the program's thread and returns (a WatchServed event
+  // when it has no other), so that the message loop sees what the callback
+  // posted or changed before it waits again. A service that talks over a socket is so served by the one
   // message loop, with no thread and no timer. Watching a descriptor again
   // replaces its callback.
   virtual void WatchReadable(int fd, std::function<void()> ready) = 0;
