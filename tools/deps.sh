@@ -7,6 +7,8 @@ SPINORA_RUN_PACKAGES=(
   libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 libpng16-16
   # the Wayland host
   libwayland-client0 libwayland-cursor0 libxkbcommon0
+  # the accessibility bridge
+  libsystemd0
   # fonts the program's faces are mapped to
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
 )
@@ -20,6 +22,8 @@ SPINORA_BUILD_PACKAGES=(
   # the Wayland host: client and cursor libraries, keymaps, and its protocol
   # code generated at build time from the protocols' XML
   libwayland-dev libxkbcommon-dev wayland-protocols libwayland-bin
+  # the accessibility bridge talks D-Bus through sd-bus
+  libsystemd-dev
 )
 
 # What the tests, benchmarks and fuzz targets need on top.
@@ -34,6 +38,9 @@ SPINORA_TEST_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end test under a Wayland compositor nested in the virtual display
   weston
+  # the screen reader's test: a session bus, the accessibility bus and
+  # registry, and a real AT-SPI client
+  dbus at-spi2-core python3-pyatspi
 )
 
 # Prints the packages of the given lists that are not installed.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "a11y/accessibility.h"
 #include "afxwin.h"
 #include "command_line.h"
 #include "host/desktop.h"
@@ -20,9 +21,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::user::AttachHost(std::move(host));
+  auto accessibility = plat::a11y::StartAccessibility(*plat::user::CurrentHost());
   const HINSTANCE module = spinora::InstallProgramResources();
   wchar_t commandLine[] = L"";
   const int code = AfxWinMain(module, nullptr, commandLine, SW_SHOWDEFAULT);
+  accessibility.reset();
   plat::user::Shutdown();
   return code;
 }

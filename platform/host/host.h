@@ -47,6 +47,8 @@ enum class EventKind {
   Exposed,         // the desktop lost the shown pixels; everything must be presented again
   SysColorChange,  // the desktop's colours changed
   Quit,            // the host will deliver no more input (headless script ended, desktop session ends)
+  WatchServed,     // a watched descriptor's callback ran while waiting: no input, but what it did
+                   // (messages posted, windows changed) is for the window system to act on now
 };
 
 struct Event {
@@ -98,9 +100,11 @@ class Host {
   virtual bool NextEvent(Event& event, bool wait) = 0;
 
   // Also watches `fd` while NextEvent waits: when it is readable, NextEvent
-  // calls `ready` on the program's thread and goes on waiting. A service
-  // that talks over a socket is so served by the one message loop, with no
-  // thread and no timer. Watching a descriptor again replaces its callback.
+  // calls `ready` on the program's thread and returns (a WatchServed event
+  // when it has no other), so that the message loop sees what the callback
+  // posted or changed before it waits again. A service that talks over a socket is so served by the one
+  // message loop, with no thread and no timer. Watching a descriptor again
+  // replaces its callback.
   virtual void WatchReadable(int fd, std::function<void()> ready) = 0;
   virtual void Unwatch(int fd) = 0;
 

@@ -283,7 +283,12 @@ class SdlHost final : public Host {
       // SDL has read every queued event; what is flushed now is answered on
       // the connection, which the wait watches beside the other descriptors.
       XFlush(display);
-      watched_.Wait(ConnectionNumber(display), -1);
+      if (watched_.Wait(ConnectionNumber(display), -1) == WaitSet::Wake::Watched) {
+        event = Event{};
+        event.kind = EventKind::WatchServed;
+        event.time = SDL_GetTicks();
+        return true;
+      }
     }
   }
 

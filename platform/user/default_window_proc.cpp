@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user/top_level.h"
+#include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/gdi.h"
 #include "win/text.h"
@@ -21,6 +22,7 @@ LRESULT SetText(HWND hwnd, LPCWSTR text) {
   Window* w = WindowSystem::Get().Find(hwnd);
   w->text = text ? text : L"";
   plat::user::UpdateHostTitle(*w);
+  plat::user::NotifyWindowChange(hwnd, plat::user::WindowChange::TextChanged);
   return TRUE;
 }
 

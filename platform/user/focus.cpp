@@ -1,6 +1,7 @@
 #include "user/focus.h"
 
 #include "user/dialog.h"
+#include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/user.h"
 #include "win/window_styles.h"
@@ -14,11 +15,13 @@ void Activate(HWND top, WORD how, bool raiseOnDesktop) {
   if (old && ws.Find(old)) {
     LoseFocusWithin(old);
     ws.active = nullptr;
+    NotifyWindowChange(old, WindowChange::Deactivated);
     SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
   }
   ws.active = top && ws.Find(top) ? top : nullptr;
   if (!ws.active) return;
+  NotifyWindowChange(top, WindowChange::Activated);
   if (raiseOnDesktop && ws.host) {
     if (const Window* t = ws.Find(top); t->top && t->top->hostWindow) ws.host->Activate(t->top->hostWindow);
   }
@@ -64,6 +67,8 @@ HWND SetFocus(HWND hwnd) {
   const HWND before = ws.focus;
   if (before && ws.Find(before)) SendMessageW(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   ws.focus = hwnd && ws.Find(hwnd) ? hwnd : nullptr;
+  if (before && ws.Find(before)) plat::user::NotifyWindowChange(before, plat::user::WindowChange::Unfocused);
+  if (ws.focus) plat::user::NotifyWindowChange(ws.focus, plat::user::WindowChange::Focused);
   if (ws.focus) SendMessageW(ws.focus, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
   if (ws.focus) plat::user::TrackDefaultButton(before, ws.focus);
   return old;

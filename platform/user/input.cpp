@@ -208,6 +208,8 @@ void ProcessHostEvent(const host::Event& event) {
     case host::EventKind::Quit:
       PostQuitMessage(0);
       break;
+    case host::EventKind::WatchServed:
+      break;
   }
 }
 

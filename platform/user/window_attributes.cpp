@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "user/focus.h"
+#include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/user.h"
 #include "win/window_styles.h"
@@ -164,6 +165,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   } else {
     w->style |= WS_DISABLED;
   }
+  plat::user::NotifyWindowChange(hwnd, enable ? plat::user::WindowChange::Enabled : plat::user::WindowChange::Disabled);
   SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;
 }

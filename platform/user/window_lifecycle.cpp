@@ -6,6 +6,7 @@
 #include "user/painting.h"
 #include "user/top_level.h"
 #include "user/window_classes.h"
+#include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -110,6 +111,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;
+  plat::user::NotifyWindowChange(hwnd, plat::user::WindowChange::Created);
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
@@ -141,6 +143,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
 
+  if (ws.Find(hwnd)) plat::user::NotifyWindowChange(hwnd, plat::user::WindowChange::Destroyed);
   if ((w = ws.Find(hwnd))) {
     const bool wasActive = ws.active == hwnd;
     const HWND owner = w->owner;

@@ -4,6 +4,7 @@
 #include "user/focus.h"
 #include "user/painting.h"
 #include "user/top_level.h"
+#include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -28,10 +29,13 @@ void InvalidateUnderChild(const Window& w) {
 
 void Show(HWND hwnd, bool activate) {
   Window* w = WindowSystem::Get().Find(hwnd);
+  const bool wasVisible = (w->style & WS_VISIBLE) != 0;
   w->style |= WS_VISIBLE;
   if (w->top) {
     plat::user::ShowHostWindow(*w, w->top->minimized ? plat::host::ShowMode::Minimized : plat::host::ShowMode::Normal);
   }
+  if (!wasVisible) plat::user::NotifyWindowChange(hwnd, plat::user::WindowChange::Shown);
+  if (!(w = WindowSystem::Get().Find(hwnd))) return;
   plat::user::InvalidateTree(hwnd, nullptr, true, true);
   if (activate && w->top && !w->top->minimized) plat::user::Activate(hwnd, WA_ACTIVE, true);
 }
@@ -41,6 +45,7 @@ void Hide(HWND hwnd) {
   Window* w = ws.Find(hwnd);
   InvalidateUnderChild(*w);
   w->style &= ~WS_VISIBLE;
+  plat::user::NotifyWindowChange(hwnd, plat::user::WindowChange::Hidden);
   plat::user::LoseFocusWithin(hwnd);
   if (!(w = ws.Find(hwnd))) return;
   if (w->top) {

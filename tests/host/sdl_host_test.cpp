@@ -453,7 +453,8 @@ TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
 }
 
 // A watched descriptor is served on the waiting thread while the host blocks
-// for display events, which go on arriving.
+// for display events, which go on arriving; the wait returns after serving,
+// so that the message loop sees what the callback did.
 TEST_F(SdlHostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
   const POINT origin{100, 100};
   OpenWindow(L"Watch test", origin, SIZE{40, 40}, Quadrants(40, 40));
@@ -474,11 +475,17 @@ TEST_F(SdlHostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
     Xdotool({"mousemove", std::to_string(origin.x + 10), std::to_string(origin.y + 10)});
   });
   Event event;
+  int servedEvents = 0;
   do {
     ASSERT_TRUE(host_->NextEvent(event, true));
+    if (event.kind == EventKind::WatchServed) {
+      EXPECT_EQ(served, 1);
+      ++servedEvents;
+    }
   } while (event.kind != EventKind::MouseMove);
   other.join();
   EXPECT_EQ(served, 1);
+  EXPECT_EQ(servedEvents, 1);
   host_->Unwatch(fds[0]);
   ::close(fds[0]);
   ::close(fds[1]);

@@ -108,17 +108,19 @@ void Display::DispatchPending() {
   if (wl_display_dispatch_pending(display_.get()) < 0) Lost();
 }
 
-void Display::ReadEvents(WaitSet& watched, bool wait) {
+WaitSet::Wake Display::ReadEvents(WaitSet& watched, bool wait) {
   wl_display* display = display_.get();
   // Events another read queued must be handled before this thread may read.
   while (wl_display_prepare_read(display) != 0) DispatchPending();
   Flush();
-  if (watched.Wait(wl_display_get_fd(display), wait ? -1 : 0) == WaitSet::Wake::Display) {
+  const WaitSet::Wake wake = watched.Wait(wl_display_get_fd(display), wait ? -1 : 0);
+  if (wake == WaitSet::Wake::Display) {
     if (wl_display_read_events(display) < 0) Lost();
   } else {
     wl_display_cancel_read(display);
   }
   DispatchPending();
+  return wake;
 }
 
 void Display::Roundtrip() {

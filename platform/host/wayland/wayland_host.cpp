@@ -94,10 +94,16 @@ class WaylandHost final : public Host {
       display_->ReadEvents(watched_, false);
       return events_.Pop(event);
     }
-    do {
-      display_->ReadEvents(watched_, true);
-    } while (!events_.Pop(event));
-    return true;
+    for (;;) {
+      const WaitSet::Wake wake = display_->ReadEvents(watched_, true);
+      if (events_.Pop(event)) return true;
+      if (wake == WaitSet::Wake::Watched) {
+        event = Event{};
+        event.kind = EventKind::WatchServed;
+        event.time = Now();
+        return true;
+      }
+    }
   }
 
   void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }

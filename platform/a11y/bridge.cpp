@@ -1,0 +1,303 @@
+// The connection to the accessibility bus and the events sent on it.
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+#include "a11y/accessibility.h"
+#include "a11y/atspi.h"
+#include "a11y/bus_objects.h"
+#include "a11y/window_view.h"
+#include "base/text.h"
+#include "user/window_observer.h"
+#include "win/user.h"
+
+namespace plat::a11y {
+
+namespace {
+
+using user::WindowChange;
+
+// Where sd-bus finds the session bus: the address in the environment, else
+// the socket in the user's runtime directory. Asking sd-bus pages in half a
+// megabyte of it, so a desktop plainly without a session bus is not asked.
+bool SessionBusMayExist() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
+struct BusCloser {
+  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+using BusPtr = std::unique_ptr<sd_bus, BusCloser>;
+
+class Bridge final : public Accessibility, private user::WindowObserver {
+ public:
+  explicit Bridge(host::Host& host) : host_(host) {}
+  ~Bridge() override { Stop(); }
+
+  bool Begin();
+
+ private:
+  // The session bus is asked once for the accessibility bus's address.
+  static int OnAddress(sd_bus_message* reply, void* self, sd_bus_error*);
+  // Our unique name is known once the bus answers a first call.
+  static int OnConnected(sd_bus_message* reply, void* self, sd_bus_error*);
+  static int OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error*);
+
+  bool OpenAccessibilityBus(const char* address);
+  void ServeSession();
+  void ServeBus();
+  void Stop();
+
+  void WindowChanged(HWND hwnd, WindowChange change) override;
+  void Announce(HWND hwnd, WindowChange change);
+  void LabelTextChanged(HWND hwnd);
+
+  // One event: detail, two numbers and a value, as AT-SPI events carry them.
+  template <class... Value>
+  void Emit(HWND source, const char* interface, const char* member, const char* detail, int detail1, int detail2,
+            const char* valueType, Value... value);
+  void EmitState(HWND hwnd, const char* state, bool on);
+  void EmitChildrenChanged(HWND child, bool added, int index);
+
+  host::Host& host_;
+  BusPtr session_;
+  BusPtr bus_;
+  int sessionFd_ = -1;
+  int busFd_ = -1;
+  bool sessionDone_ = false;
+  bool failed_ = false;
+  bool embedded_ = false;
+  bool observing_ = false;
+  Exported exported_;
+  // The last text of each label, for the reader to hear what was replaced.
+  std::unordered_map<HWND, std::wstring> labelTexts_;
+};
+
+bool Bridge::Begin() {
+  const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+  const bool direct = address && *address;
+  if (!direct && !SessionBusMayExist()) return false;
+  user::SetWindowObserver(this);
+  observing_ = true;
+  if (direct) return OpenAccessibilityBus(address);
+  sd_bus* session = nullptr;
+  if (sd_bus_open_user(&session) < 0) return false;
+  session_.reset(session);
+  if (sd_bus_call_method_async(session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                               &Bridge::OnAddress, this, "") < 0) {
+    return false;
+  }
+  sessionFd_ = sd_bus_get_fd(session);
+  if (sessionFd_ < 0) return false;
+  host_.WatchReadable(sessionFd_, [this] { ServeSession(); });
+  return true;
+}
+
+int Bridge::OnAddress(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto* self = static_cast<Bridge*>(data);
+  self->sessionDone_ = true;
+  const char* address = nullptr;
+  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "s", &address) < 0 || !*address ||
+      !self->OpenAccessibilityBus(address)) {
+    self->failed_ = true;
+  }
+  return 0;
+}
+
+bool Bridge::OpenAccessibilityBus(const char* address) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return false;
+  bus_.reset(bus);
+  if (sd_bus_set_address(bus, address) < 0 || sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0 ||
+      ExportObjects(bus, &exported_) < 0 ||
+      sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "GetId", &Bridge::OnConnected, this, "") < 0) {
+    return false;
+  }
+  busFd_ = sd_bus_get_fd(bus);
+  if (busFd_ < 0) return false;
+  host_.WatchReadable(busFd_, [this] { ServeBus(); });
+  return true;
+}
+
+int Bridge::OnConnected(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto* self = static_cast<Bridge*>(data);
+  const char* name = nullptr;
+  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_get_unique_name(self->bus_.get(), &name) < 0 ||
+      sd_bus_call_method_async(self->bus_.get(), nullptr, kRegistry, kRootPath, kSocket, "Embed",
+                               &Bridge::OnEmbedded, self, "(so)", name, kRootPath) < 0) {
+    self->failed_ = true;
+  }
+  return 0;
+}
+
+int Bridge::OnEmbedded(sd_bus_message* reply, void* data, sd_bus_error*) {
+  auto* self = static_cast<Bridge*>(data);
+  const char* name = nullptr;
+  const char* path = nullptr;
+  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
+    self->failed_ = true;
+    return 0;
+  }
+  self->exported_.desktopName = name;
+  self->exported_.desktopPath = path;
+  self->embedded_ = true;
+  return 0;
+}
+
+// A connection is closed only here, after sd_bus_process has returned.
+void Bridge::ServeSession() {
+  int r = 0;
+  while (session_ && !sessionDone_ && (r = sd_bus_process(session_.get(), nullptr)) > 0) {
+  }
+  if (session_ && (sessionDone_ || r < 0 || !sd_bus_is_open(session_.get()))) {
+    host_.Unwatch(sessionFd_);
+    sessionFd_ = -1;
+    session_.reset();
+    if (!sessionDone_) failed_ = true;
+  }
+  if (failed_) Stop();
+}
+
+void Bridge::ServeBus() {
+  int r = 0;
+  while (bus_ && !failed_ && (r = sd_bus_process(bus_.get(), nullptr)) > 0) {
+  }
+  if (r < 0 || failed_ || (bus_ && !sd_bus_is_open(bus_.get()))) Stop();
+}
+
+void Bridge::Stop() {
+  if (observing_) user::SetWindowObserver(nullptr);
+  observing_ = false;
+  embedded_ = false;
+  labelTexts_.clear();
+  if (busFd_ >= 0) host_.Unwatch(busFd_);
+  busFd_ = -1;
+  bus_.reset();
+  if (sessionFd_ >= 0) host_.Unwatch(sessionFd_);
+  sessionFd_ = -1;
+  session_.reset();
+}
+
+void Bridge::WindowChanged(HWND hwnd, WindowChange change) {
+  if (KindOf(hwnd) == Kind::Label) {
+    if (change == WindowChange::Created) labelTexts_[hwnd] = NameOf(hwnd);
+    if (change == WindowChange::Destroyed) labelTexts_.erase(hwnd);
+    // Setting the title while the label is being made is no change.
+    if (change == WindowChange::TextChanged && !labelTexts_.contains(hwnd)) return;
+  }
+  if (embedded_ && bus_ && sd_bus_is_open(bus_.get())) Announce(hwnd, change);
+  if (change == WindowChange::TextChanged && labelTexts_.contains(hwnd)) labelTexts_[hwnd] = NameOf(hwnd);
+}
+
+void Bridge::Announce(HWND hwnd, WindowChange change) {
+  const HWND parent = ParentOf(hwnd);
+  // Windows come and go unannounced where nobody can see them.
+  const bool seen = parent ? IsWindowVisible(parent) != FALSE : true;
+  switch (change) {
+    case WindowChange::Created:
+      if (parent && seen) EmitChildrenChanged(hwnd, true, IndexInParent(hwnd));
+      break;
+    case WindowChange::Destroyed:
+      if (parent && seen) EmitChildrenChanged(hwnd, false, IndexInParent(hwnd));
+      break;
+    case WindowChange::Shown:
+    case WindowChange::Hidden: {
+      const bool shown = change == WindowChange::Shown;
+      if (parent) {
+        EmitState(hwnd, "visible", shown);
+        EmitState(hwnd, "showing", shown);
+        break;
+      }
+      const std::string name = Utf8FromWide(NameOf(hwnd));
+      if (shown) EmitChildrenChanged(hwnd, true, IndexInParent(hwnd));
+      Emit(hwnd, kWindowEvents, shown ? "Create" : "Destroy", "", 0, 0, "s", name.c_str());
+      if (!shown) EmitChildrenChanged(hwnd, false, IndexInParent(hwnd));
+      break;
+    }
+    case WindowChange::Enabled:
+    case WindowChange::Disabled:
+      EmitState(hwnd, "enabled", change == WindowChange::Enabled);
+      EmitState(hwnd, "sensitive", change == WindowChange::Enabled);
+      break;
+    case WindowChange::Activated:
+    case WindowChange::Deactivated: {
+      const bool active = change == WindowChange::Activated;
+      const std::string name = Utf8FromWide(NameOf(hwnd));
+      Emit(hwnd, kWindowEvents, active ? "Activate" : "Deactivate", "", 0, 0, "s", name.c_str());
+      EmitState(hwnd, "active", active);
+      break;
+    }
+    case WindowChange::Focused:
+    case WindowChange::Unfocused:
+      EmitState(hwnd, "focused", change == WindowChange::Focused);
+      break;
+    case WindowChange::TextChanged:
+      if (KindOf(hwnd) == Kind::Label) {
+        LabelTextChanged(hwnd);
+      } else {
+        const std::string name = Utf8FromWide(NameOf(hwnd));
+        Emit(hwnd, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", name.c_str());
+      }
+      break;
+  }
+}
+
+// The old text goes and the new one comes, as an edit of the whole text;
+// a reader speaks the inserted text of a live region.
+void Bridge::LabelTextChanged(HWND hwnd) {
+  const std::wstring& before = labelTexts_[hwnd];
+  const std::wstring after = NameOf(hwnd);
+  if (before == after) return;
+  const std::string oldText = Utf8FromWide(before);
+  const std::string newText = Utf8FromWide(after);
+  if (!before.empty()) {
+    Emit(hwnd, kObjectEvents, "TextChanged", "delete", 0, static_cast<int>(before.size()), "s", oldText.c_str());
+  }
+  if (!after.empty()) {
+    Emit(hwnd, kObjectEvents, "TextChanged", "insert", 0, static_cast<int>(after.size()), "s", newText.c_str());
+  }
+  Emit(hwnd, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", newText.c_str());
+}
+
+template <class... Value>
+void Bridge::Emit(HWND source, const char* interface, const char* member, const char* detail, int detail1,
+                  int detail2, const char* valueType, Value... value) {
+  sd_bus_message* m = nullptr;
+  const std::string path = PathOf(source);
+  int r = sd_bus_message_new_signal(bus_.get(), &m, path.c_str(), interface, member);
+  if (r >= 0) r = sd_bus_message_append(m, "sii", detail, detail1, detail2);
+  if (r >= 0) r = sd_bus_message_append(m, "v", valueType, value...);
+  if (r >= 0) r = sd_bus_message_append(m, "a{sv}", 0);
+  // A failed send means a closed connection: the next wake-up on it turns
+  // the bridge off.
+  if (r >= 0) sd_bus_send(bus_.get(), m, nullptr);
+  sd_bus_message_unref(m);
+}
+
+void Bridge::EmitState(HWND hwnd, const char* state, bool on) {
+  Emit(hwnd, kObjectEvents, "StateChanged", state, on ? 1 : 0, 0, "i", 0);
+}
+
+void Bridge::EmitChildrenChanged(HWND child, bool added, int index) {
+  const char* me = "";
+  sd_bus_get_unique_name(bus_.get(), &me);
+  const std::string path = PathOf(child);
+  Emit(ParentOf(child), kObjectEvents, "ChildrenChanged", added ? "add" : "remove", index, 0, "(so)", me,
+       path.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<Accessibility> StartAccessibility(host::Host& host) {
+  auto bridge = std::make_unique<Bridge>(host);
+  if (!bridge->Begin()) return nullptr;
+  return bridge;
+}
+
+}  // namespace plat::a11y

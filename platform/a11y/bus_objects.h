@@ -1,0 +1,27 @@
+// The accessible objects on the bus: the application at the root path and
+// one object per window, answered from the window system as asked.
+#pragma once
+
+#include <string>
+
+#include "win/types.h"
+
+struct sd_bus;
+
+namespace plat::a11y {
+
+struct Exported {
+  // The registry's desktop, parent of the application object; known once
+  // the application is embedded.
+  std::string desktopName = "org.a11y.atspi.Registry";
+  std::string desktopPath = "/org/a11y/atspi/accessible/root";
+};
+
+// Serves the objects' interfaces on `bus` for as long as it lives; negative
+// errno on failure. `exported` must outlive the bus.
+int ExportObjects(sd_bus* bus, Exported* exported);
+
+// The object path of a window; null names the application object.
+std::string PathOf(HWND hwnd);
+
+}  // namespace plat::a11y
