@@ -336,20 +336,35 @@ TEST_F(ButtonInput, TheColourRequestOfTheButtonIsAnsweredWithTheNullBrushAndLeav
   }});
 }
 
-TEST_F(ButtonInput, AnInactiveToolTipIsCreatedAtTheFirstMessageAndNeverShows) {
+// The tooltip is made inactive, so a tool with text shows nothing; once
+// activated, the messages the button relays make the tip show.
+TEST_F(ButtonInput, TheTooltipIsCreatedInactiveAtTheFirstMessageAndHearsEveryMessageAfter) {
+  auto rest = [&](POINT from, POINT to) {
+    ProbeButton& b = Dlg().m_btnNumber;
+    MoveTo(b, from);
+    Host().Pause(2 * ::GetDoubleClickTime());
+    MoveTo(b, to);
+  };
   Run({[&] {
-         Dlg().m_btnWide.SetTipStyle(WS_POPUP | 0x01);
-         MoveTo(Dlg().m_btnWide, Centre(Dlg().m_btnWide));
+         Dlg().m_btnNumber.SetTipStyle(WS_POPUP | 0x01);
+         MoveTo(Dlg().m_btnNumber, Centre(Dlg().m_btnNumber));
        },
        [&] {
-         CToolTipCtrl& tip = Dlg().m_btnWide.m_tip;
+         ProbeButton& b = Dlg().m_btnNumber;
+         CToolTipCtrl& tip = b.m_tip;
          ASSERT_NE(tip.GetSafeHwnd(), nullptr);
          EXPECT_EQ(::GetWindowLongW(tip.GetSafeHwnd(), GWL_STYLE) & 0x01, 0x01);
          EXPECT_EQ(tip.SendMessage(TTM_GETMAXTIPWIDTH), 400);
-         EXPECT_FALSE(tip.IsWindowVisible());
-         MoveTo(Dlg().m_btnWide, {3, 3});
+         EXPECT_TRUE(tip.AddTool(&b, L"Seventeen"));
+         rest({3, 3}, {4, 4});
        },
-       [&] { EXPECT_FALSE(Dlg().m_btnWide.m_tip.IsWindowVisible()); }});
+       [&] {
+         CToolTipCtrl& tip = Dlg().m_btnNumber.m_tip;
+         EXPECT_FALSE(tip.IsWindowVisible());
+         tip.Activate(TRUE);
+         rest({5, 5}, {6, 6});
+       },
+       [&] { EXPECT_TRUE(Dlg().m_btnNumber.m_tip.IsWindowVisible()); }});
 }
 
 // A click on a button without menu or check-box mode opens its link: once
