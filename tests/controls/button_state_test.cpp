@@ -316,7 +316,7 @@ TEST_F(ButtonState, ACopyRequestInEitherSpellingGivesACopyOfTheRecordedSize) {
       const SIZE copy = ColorSize(b.m_icons[1].hIcon);
       EXPECT_EQ(copy.cx, 24);
       EXPECT_EQ(copy.cy, 24);
-      EXPECT_EQ(TopRow(b.m_icons[1].hIcon).front(), c.copied);
+      EXPECT_EQ(TopRow(b.m_icons[1].hIcon), std::vector<COLORREF>(12, c.copied));
       for (const BTN_ICON_SLOT& slot : b.m_icons) {
         EXPECT_EQ(slot.dwWidth, 24u);
         EXPECT_EQ(slot.dwHeight, 24u);
