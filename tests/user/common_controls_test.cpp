@@ -127,14 +127,16 @@ class TooltipTips : public CommonControls {
     HWND tip;
   };
 
-  Tip Open(const wchar_t* text, LRESULT maxWidth = -1) {
+  Tip Open(const wchar_t* text, LRESULT maxWidth = -1, bool addTool = true) {
     text_ = text ? text : L"";
     const HWND dialog = OpenDialog();
     const HWND one = GetDlgItem(dialog, IDC_ONE);
     const HWND tip = CreateTip(one);
     const TTTOOLINFOW info =
         Info(TTF_IDISHWND, dialog, reinterpret_cast<UINT_PTR>(one), {}, text ? text_.data() : nullptr);
-    EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+    if (addTool) {
+      EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+    }
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, maxWidth);
     return {dialog, one, tip};
   }
@@ -168,6 +170,7 @@ TEST_F(TooltipTips, ATipShowsOnceThePointerHasRestedOnAnActiveToolWithText) {
     BOOL active;
     std::uint32_t rest;
     bool shown;
+    bool addTool = true;
   };
   const Case cases[] = {
       {"active, with text, after the delay", L"Seventeen", TRUE, delay, true},
@@ -175,10 +178,11 @@ TEST_F(TooltipTips, ATipShowsOnceThePointerHasRestedOnAnActiveToolWithText) {
       {"inactive", L"Seventeen", FALSE, 2 * delay, false},
       {"no text", nullptr, TRUE, 2 * delay, false},
       {"empty text", L"", TRUE, 2 * delay, false},
+      {"no tool", L"Seventeen", TRUE, 2 * delay, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Tip t = Open(c.text);
+    const Tip t = Open(c.text, -1, c.addTool);
     SendMessageW(t.tip, TTM_ACTIVATE, c.active, 0);
     const auto hostWindows = Host().Windows();
     Rest(t, c.rest);
