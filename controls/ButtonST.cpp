@@ -16,8 +16,16 @@ constexpr UINT kMenuFlags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
+// A copy request arrives zero-extended (BtnIconRequest) or, cast the usual
+// way through INT_PTR, sign-extended on a 64-bit build.
+bool IsRequest(HICON hIcon, UINT nRequest) {
+  const auto value = reinterpret_cast<UINT_PTR>(hIcon);
+  return value == static_cast<UINT_PTR>(nRequest) ||
+         value == static_cast<UINT_PTR>(static_cast<INT_PTR>(static_cast<INT>(nRequest)));
+}
+
 bool IsCopyRequest(HICON hIcon) {
-  return hIcon == BtnIconRequest(BTN_ICON_GREY_COPY) || hIcon == BtnIconRequest(BTN_ICON_DARK_COPY);
+  return IsRequest(hIcon, BTN_ICON_GREY_COPY) || IsRequest(hIcon, BTN_ICON_DARK_COPY);
 }
 
 // An icon handed to the button that it does not keep.
@@ -215,9 +223,9 @@ DWORD CButtonST::SetIconHandles(HICON hHot, HICON hNormal) {
     return 1;
   }
   if (hNormal) {
-    if (hNormal == BtnIconRequest(BTN_ICON_DARK_COPY)) {
+    if (IsRequest(hNormal, BTN_ICON_DARK_COPY)) {
       hNormal = MakeDarkIconCopy(hHot);
-    } else if (hNormal == BtnIconRequest(BTN_ICON_GREY_COPY)) {
+    } else if (IsRequest(hNormal, BTN_ICON_GREY_COPY)) {
       hNormal = MakeGreyIconCopy(hHot);
     }
     m_icons[1].hIcon = hNormal;

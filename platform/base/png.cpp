@@ -2,18 +2,14 @@
 
 #include <png.h>
 
-#include <bit>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "base/png_pixels.h"
+
 namespace plat {
 namespace {
-
-// A pixel 0xAARRGGBB is laid out B, G, R, A in memory on little-endian
-// machines and A, R, G, B on big-endian ones; libpng converts rows in place
-// of our own loops.
-constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
@@ -45,13 +41,7 @@ bool Encode(png_structp png, png_infop info, std::FILE* file, const Surface& sur
                keepAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  if (kLittleEndian) {
-    png_set_bgr(png);
-    if (!keepAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  } else {
-    if (keepAlpha) png_set_swap_alpha(png);
-    else png_set_filler(png, 0, PNG_FILLER_BEFORE);
-  }
+  png_pixels::SetWriteTransforms(png, keepAlpha);
   for (int y = 0; y < surface.Height(); ++y) {
     png_write_row(png, reinterpret_cast<png_const_bytep>(surface.Row(y)));
   }
@@ -63,20 +53,8 @@ bool DecodeHeader(png_structp png, png_infop info, std::FILE* file, png_uint_32*
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  const bool hasAlpha =
-      (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  if (kLittleEndian) {
-    png_set_bgr(png);
-    if (!hasAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-  } else {
-    if (hasAlpha) png_set_swap_alpha(png);
-    else png_set_filler(png, 0, PNG_FILLER_BEFORE);
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  // Without transparency the alpha is 0, as the drawing layer writes it.
+  png_pixels::SetReadTransforms(png, info, 0);
   *width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);
   return png_get_rowbytes(png, info) == static_cast<png_size_t>(*width) * 4;

@@ -2,8 +2,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/region.h"
 #include "raster.h"
-#include "region.h"
 #include "state.h"
 #include "window_system.h"
 
@@ -62,14 +62,14 @@ HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, std::span<co
   dc.kind = DcKind::Surface;
   dc.surface = std::move(surface);
   dc.origin = origin;
-  dc.clip = NormalizeRegion(clip);
+  dc.clip = Region(clip).Rects();
   return NewDc(std::move(dc));
 }
 
 bool SetSurfaceDcClip(HDC hdc, std::span<const RECT> clip) {
   Dc* dc = FindDc(hdc);
   if (!dc || dc->kind != DcKind::Surface) return false;
-  dc->clip = NormalizeRegion(clip);
+  dc->clip = Region(clip).Rects();
   return true;
 }
 

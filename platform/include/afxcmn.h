@@ -4,7 +4,8 @@
 #include "afxwin.h"
 #include "commctrl.h"
 
-// A tooltip: a hidden pop-up owned by the top-level window of its parent.
+// A tooltip: a pop-up owned by the top-level window of its parent that shows
+// the text of the tool the pointer rests on.
 class CToolTipCtrl : public CWnd {
   DECLARE_DYNAMIC(CToolTipCtrl)
 
@@ -15,4 +16,8 @@ class CToolTipCtrl : public CWnd {
   // Returns the previous maximum width.
   int SetMaxTipWidth(int iWidth);
   void RelayEvent(LPMSG lpMsg);
+  // A tool over the whole client area of pWnd, or, with a rectangle or an
+  // id, over that rectangle of pWnd's client area.
+  BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
+  void SetDelayTime(UINT nDelay);
 };

@@ -3,18 +3,15 @@
 #include <png.h>
 
 #include <algorithm>
-#include <bit>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
+#include "base/png_pixels.h"
+
 namespace plat::res {
 
 namespace {
-
-// libpng writes bytes B, G, R, A into each pixel word: 0xAARRGGBB on a
-// little-endian machine.
-static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Ancillary chunks (text, profiles) may not make libpng allocate more.
@@ -77,14 +74,7 @@ bool Decode(PngReader& reader, Decoding& d) {
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  // Every format becomes 8-bit BGRA.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_bgr(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
+  png_pixels::SetReadTransforms(png, info, 0xFF);
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return false;
 
   d.image.width = static_cast<int>(width);

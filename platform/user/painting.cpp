@@ -5,7 +5,6 @@
 
 #include "gdi/window_system.h"
 #include "user/top_level.h"
-#include "user/update_region.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -42,9 +41,9 @@ void InvalidateWindow(HWND hwnd, const RECT* rect, bool erase, Children children
 // The part of the top-level surface that the window may draw on: its client
 // area within every ancestor's, less its children with WS_CLIPCHILDREN and
 // less the siblings above it with WS_CLIPSIBLINGS.
-UpdateRegion VisibleRegion(HWND hwnd) {
+Region VisibleRegion(HWND hwnd) {
   WindowSystem& ws = WindowSystem::Get();
-  UpdateRegion region;
+  Region region{kUpdatePieces};
   const RECT rootScreen = ScreenRect(RootOf(hwnd));
   auto toSurface = [&](RECT r) {
     OffsetRect(&r, -rootScreen.left, -rootScreen.top);
@@ -213,13 +212,13 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   WindowSystem& ws = WindowSystem::Get();
   Window* w = ws.Find(hwnd);
   if (!w || !paint) return nullptr;
-  const plat::user::UpdateRegion area = w->update;
+  const plat::Region area = w->update;
   const bool erase = w->eraseNeeded;
   w->update.Clear();
   w->eraseNeeded = false;
 
   const POINT origin = plat::user::OriginInRoot(hwnd);
-  const plat::user::UpdateRegion visible = plat::user::VisibleRegion(hwnd);
+  const plat::Region visible = plat::user::VisibleRegion(hwnd);
   std::vector<RECT> clip;
   for (RECT r : area.Rects()) {
     OffsetRect(&r, origin.x, origin.y);

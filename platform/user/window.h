@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "base/region.h"
 #include "base/surface.h"
 #include "host/host.h"
-#include "user/update_region.h"
 #include "win/types.h"
 
 namespace plat::user {
+
+// A window's update region widens to its bounding box past this many pieces.
+inline constexpr std::size_t kUpdatePieces = 32;
 
 struct WindowClass {
   std::wstring name;
@@ -62,7 +65,7 @@ struct Window {
   // rectangles coincide.
   RECT rect{};
   std::vector<std::uint8_t> extraBytes;
-  UpdateRegion update;
+  Region update{kUpdatePieces};
   bool eraseNeeded = false;
   bool destroying = false;
   std::unique_ptr<ControlState> control;

@@ -1,7 +1,9 @@
 // The program's table window through real input on a headless desktop.
 #include <string>
 
+#include "gdi/inspect.h"
 #include "table_test_support.h"
+#include "user/window_system.h"
 
 namespace app_test {
 namespace {
@@ -11,6 +13,14 @@ const std::wstring kNoSuggestion = L"W\u00e4hlen Sie mindestens 4 Zahlen";
 std::wstring SuggestionText(int n) { return L"Setze auf die Zahl " + std::to_wstring(n); }
 
 class TableWindow : public TableTest {};
+
+bool IconAlive(HICON hIcon) {
+  ICONINFO ii;
+  if (!GetIconInfo(hIcon, &ii)) return false;
+  DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  return true;
+}
 
 RECT RectInTable(HWND table, HWND control) {
   RECT r;
@@ -117,6 +127,7 @@ TEST_F(TableWindow, EveryFourthClickShowsTheSuggestionAndMarksItsButton) {
 }
 
 TEST_F(TableWindow, TheNextClickTakesTheMarkerAwayButTheLabelStaysUntilTheGroupIsComplete) {
+  HICON marker[2] = {};
   Run({
       [&] {
         ClickNumber(1);
@@ -132,10 +143,18 @@ TEST_F(TableWindow, TheNextClickTakesTheMarkerAwayButTheLabelStaysUntilTheGroupI
       [&] {
         EXPECT_EQ(Label(), SuggestionText(10));
         EXPECT_EQ(Marked(), std::vector<int>{10});
+        // The marker fills both icon slots, with two handles of its own.
+        for (int slot : {0, 1}) marker[slot] = CButtonSTProbe::Icon(CSpinoraDlgProbe::Button(10), slot);
+        EXPECT_NE(marker[1], nullptr);
+        EXPECT_NE(marker[0], marker[1]);
         ClickNumber(5);
       },
       [&] {
         EXPECT_TRUE(Marked().empty());
+        for (int slot : {0, 1}) {
+          EXPECT_EQ(CButtonSTProbe::Icon(CSpinoraDlgProbe::Button(10), slot), nullptr);
+          EXPECT_FALSE(IconAlive(marker[slot]));
+        }
         EXPECT_EQ(Label(), SuggestionText(10));
         for (int n : {1, 2, 3}) ClickNumber(n);
       },
@@ -187,6 +206,91 @@ TEST_F(TableWindow, EscapeTheCloseBoxAndAltF4EndTheProgramInTheMiddleOfAGroup) {
     EXPECT_EQ(StepsRun(), 2u);
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
   }
+}
+
+TEST_F(TableWindow, TabAndShiftTabWalkTheNumbersInOrderAndWrap) {
+  std::vector<std::function<void()>> steps;
+  // Forward from 0 through 36 and round to 0; then back the same way.
+  for (int i = 1; i <= 37; ++i) {
+    steps.push_back([&, i] {
+      EXPECT_EQ(GetFocus(), NumberButton((i - 1) % 37)) << "before tab " << i;
+      Key(VK_TAB);
+    });
+  }
+  for (int i = 1; i <= 37; ++i) {
+    steps.push_back([&, i] {
+      EXPECT_EQ(GetFocus(), NumberButton((37 - (i - 1)) % 37)) << "before shift+tab " << i;
+      Host().PushKeyDown(HostWindow(), VK_SHIFT);
+      Key(VK_TAB);
+      Host().PushKeyUp(HostWindow(), VK_SHIFT);
+    });
+  }
+  steps.push_back([&] { EXPECT_EQ(GetFocus(), NumberButton(0)); });
+  Run(steps);
+}
+
+TEST_F(TableWindow, AQuickDoubleClickEntersTheNumberTwice) {
+  auto doubleClick = [&](int n) {
+    const HWND button = NumberButton(n);
+    RECT r;
+    GetClientRect(button, &r);
+    POINT pt{r.right / 2, r.bottom / 2};
+    MapWindowPoints(button, Table(), &pt, 1);
+    Host().PushDoubleClick(HostWindow(), pt);
+  };
+  Run({[&] { doubleClick(5); },
+       [&] {
+         EXPECT_EQ(CSpinoraDlgProbe::Entered(), 2);
+         EXPECT_EQ(GetFocus(), NumberButton(5));
+         doubleClick(7);
+       },
+       [&] {
+         const int suggestion = CSpinoraDlgProbe::Suggest(5, 5, 7, 7);
+         EXPECT_EQ(Label(), suggestion == SUGGESTION_NONE ? kNoSuggestion : SuggestionText(suggestion));
+         EXPECT_EQ(CSpinoraDlgProbe::Entered(), 0);
+       }});
+}
+
+TEST_F(TableWindow, ASystemColourChangeGivesEveryNumberButtonTheSystemColours) {
+  const INT elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF saved[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+  const COLORREF face = RGB(0x33, 0x66, 0x99);
+  const COLORREF text = RGB(0x00, 0xAA, 0x00);
+  Run({[&] {
+         const COLORREF colors[] = {face, text};
+         SetSysColors(2, elements, colors);
+       },
+       [&] {
+         for (int n = 0; n <= 36; ++n) {
+           const CButtonST& button = CSpinoraDlgProbe::Button(n);
+           for (BYTE slot = 0; slot < BTN_SLOT_COUNT; ++slot) {
+             EXPECT_EQ(CButtonSTProbe::SlotColor(button, slot), slot % 2 == 0 ? face : text) << n;
+           }
+           EXPECT_FALSE(CButtonSTProbe::FlatBorder(button)) << n;
+         }
+         // What the desktop shows of button 17's face, just inside its edge.
+         const RECT r = RectInTable(Table(), NumberButton(17));
+         const plat::Surface* shown = Host().Snapshot(HostWindow());
+         ASSERT_NE(shown, nullptr);
+         EXPECT_EQ(plat::ColorFromPixel(shown->Row(r.top + 1)[r.left + 1]) & 0xFFFFFF, face);
+       }});
+  SetSysColors(2, elements, saved);
+}
+
+TEST_F(TableWindow, ARunEndingWithTheMarkerShownLeavesNoObjectOrWindowBehind) {
+  // A first run makes what the platform keeps for every later one.
+  Run({});
+  const std::size_t objects = plat::gdi::LiveObjectCount();
+  const std::size_t windows = plat::user::WindowSystem::Get().windows.Size();
+  Run({[&] {
+         for (int n : {1, 2, 3, 4}) ClickNumber(n);
+       },
+       [&] {
+         EXPECT_EQ(Marked(), std::vector<int>{10});
+         EXPECT_GT(plat::gdi::LiveObjectCount(), objects);
+       }});
+  EXPECT_EQ(plat::gdi::LiveObjectCount(), objects);
+  EXPECT_EQ(plat::user::WindowSystem::Get().windows.Size(), windows);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "base/handle_table.h"
+#include "base/region.h"
 #include "base/surface.h"
 #include "base/text.h"
 #include "win/rect.h"
@@ -72,6 +76,44 @@ TEST(Rect, IntersectUnionAndContainmentUseExclusiveEdges) {
   RECT inverted{10, 10, 0, 0};
   EXPECT_TRUE(IsRectEmpty(&inverted));
   EXPECT_TRUE(IsRectEmpty(nullptr));
+}
+
+std::vector<std::array<LONG, 4>> Pieces(const plat::Region& region) {
+  std::vector<std::array<LONG, 4>> pieces;
+  for (const RECT& r : region.Rects()) pieces.push_back({r.left, r.top, r.right, r.bottom});
+  return pieces;
+}
+
+TEST(Region, AListOfRectanglesBecomesDisjointBandsAndEqualBandsMerge) {
+  const RECT overlapping[] = {{0, 0, 10, 10}, {5, 5, 15, 15}, {3, 3, 3, 9}, {8, 8, 2, 2}};
+  EXPECT_EQ(Pieces(plat::Region(overlapping)),
+            (std::vector<std::array<LONG, 4>>{{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}));
+  const RECT stacked[] = {{0, 5, 10, 10}, {0, 0, 10, 5}, {20, 0, 30, 10}};
+  EXPECT_EQ(Pieces(plat::Region(stacked)), (std::vector<std::array<LONG, 4>>{{0, 0, 10, 10}, {20, 0, 30, 10}}));
+  EXPECT_TRUE(plat::Region(std::span<const RECT>{}).Empty());
+}
+
+TEST(Region, AddSubtractAndIntersectKeepPiecesApartAndALimitWidensToTheBounds) {
+  for (const std::size_t limit : {std::size_t{2}, std::size_t{32}}) {
+    SCOPED_TRACE(limit);
+    plat::Region region(limit);
+    region.Add({0, 0, 10, 10});
+    region.Add({5, 5, 15, 15});
+    region.Subtract({2, 2, 4, 4});
+    LONG area = 0;
+    for (const RECT& r : region.Rects()) area += (r.right - r.left) * (r.bottom - r.top);
+    const RECT bounds = region.Bounds();
+    EXPECT_TRUE(EqualRect(&bounds, std::data({RECT{0, 0, 15, 15}})));
+    if (limit == 2) {
+      EXPECT_EQ(Pieces(region), (std::vector<std::array<LONG, 4>>{{0, 0, 15, 15}}));
+    } else {
+      EXPECT_EQ(area, 100 + 100 - 25 - 4);
+    }
+    region.Intersect({0, 0, 10, 1});
+    EXPECT_EQ(Pieces(region), (std::vector<std::array<LONG, 4>>{{0, 0, 10, 1}}));
+    region.Clear();
+    EXPECT_TRUE(region.Empty());
+  }
 }
 
 TEST(Surface, RefusesNegativeAndOversizedRequests) {

@@ -325,6 +325,42 @@ TEST_F(ButtonDrawing, OtherLooksDrawTheirBordersAndFocusRectangles) {
   }
 }
 
+// Pushed or checked, a check-box-mode button takes the hot colours of the
+// pushed look but keeps its caption where it is.
+TEST_F(ButtonDrawing, TheCaptionOfACheckBoxModeButtonNeverMoves) {
+  const COLORREF bkHot = RGB(200, 0, 0), fgHot = RGB(255, 255, 0);
+  const COLORREF bkNormal = RGB(0, 100, 0), fgNormal = RGB(0, 255, 255);
+  struct Case {
+    const char* name;
+    std::function<void(ProbeButton&)> state;
+    COLORREF bk, fg;
+  };
+  const Case cases[] = {
+      {"released", [](ProbeButton&) {}, bkNormal, fgNormal},
+      {"pressed", [](ProbeButton& b) { b.SendMessage(BM_SETSTATE, TRUE); }, bkHot, fgHot},
+      {"checked", [](ProbeButton& b) { b.SendMessage(BM_SETCHECK, BST_CHECKED); }, bkHot, fgHot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Run({[&] {
+           ProbeButton& b = Dlg().m_btnCheck;
+           b.SetFont(&Dlg().m_fontNumbers);
+           b.SetWindowText(L"8");
+           b.SetFlatBorder(FALSE, FALSE);
+           for (BYTE slot : {BTN_SLOT_BK_NORMAL, BTN_SLOT_BK_FOCUS}) b.SetSlotColor(slot, bkNormal, FALSE);
+           for (BYTE slot : {BTN_SLOT_FG_NORMAL, BTN_SLOT_FG_FOCUS}) b.SetSlotColor(slot, fgNormal, FALSE);
+           b.SetSlotColor(BTN_SLOT_BK_HOT, bkHot, FALSE);
+           b.SetSlotColor(BTN_SLOT_FG_HOT, fgHot, TRUE);
+           c.state(b);
+         },
+         [&] {
+           ProbeButton& b = Dlg().m_btnCheck;
+           ExpectShows(b, CaptionPicture(b, c.bk, c.fg, Client(b)));
+         }});
+  }
+}
+
 TEST_F(ButtonDrawing, ADisabledCaptionIsEmbossedInTheSystemColours) {
   Run({[&] { Dlg().m_btnWide.EnableWindow(FALSE); },
        [&] {
@@ -334,27 +370,40 @@ TEST_F(ButtonDrawing, ADisabledCaptionIsEmbossedInTheSystemColours) {
 }
 
 TEST_F(ButtonDrawing, ASeeThroughButtonKeepsTheBackdropItFirstSawUntilTheSystemColoursChange) {
-  const COLORREF first = RGB(0x20, 0x60, 0xA0);
   const COLORREF second = RGB(0xA0, 0x30, 0x10);
   std::size_t objects = 0;
+  // The parent's pixels from under the button, which a gradient makes
+  // different from those anywhere else.
+  auto fromUnder = [&](ProbeButton& b) {
+    CRect rc;
+    b.GetWindowRect(&rc);
+    Dlg().ScreenToClient(&rc);
+    Canvas canvas(rc.Width(), rc.Height(), 0);
+    for (int y = 0; y < rc.Height(); ++y) {
+      for (int x = 0; x < rc.Width(); ++x) ::SetPixel(canvas.Dc(), x, y, CButtonTestDlg::Gradient(rc.left + x, rc.top + y));
+    }
+    return canvas.Image();
+  };
   // The backdrop is what the parent shows under the button when it is
   // captured, so the parent paints first.
   Run({[&] {
+         Dlg().m_bGradient = true;
          Dlg().m_btnEmpty.SetSeeThrough(TRUE, FALSE);
          Dlg().Invalidate(TRUE);
        },
        [&] {
          ProbeButton& b = Dlg().m_btnEmpty;
-         EXPECT_EQ(Shown(b, Centre(b)), first);
+         ExpectShows(b, fromUnder(b));
          EXPECT_NE(b.m_dcBackdrop.GetSafeHdc(), nullptr);
          objects = plat::gdi::LiveObjectCount();
+         Dlg().m_bGradient = false;
          Dlg().m_clrBack = second;
          Dlg().Invalidate(TRUE);
        },
        [&] {
          ProbeButton& b = Dlg().m_btnEmpty;
          EXPECT_EQ(Shown(Dlg(), {2, 2}), second);
-         EXPECT_EQ(Shown(b, Centre(b)), first);
+         ExpectShows(b, fromUnder(b));
          EXPECT_EQ(plat::gdi::LiveObjectCount(), objects);
          const INT element = COLOR_BTNFACE;
          const COLORREF face = Sys(COLOR_BTNFACE);
@@ -401,6 +450,25 @@ TEST_F(ButtonDrawing, TheImageSlotFollowsPushedHotAndCheckBoxMode) {
          },
          [&] { EXPECT_EQ(Shown(Dlg().Button(c.id), c.at), c.expected); }});
   }
+}
+
+TEST_F(ButtonDrawing, ADisabledButtonDrawsItsIconEmbossed) {
+  // IDC_EMPTY is 60 x 26 without text: the 8 x 8 icon lies at (26, 0).
+  const COLORREF red = RGB(255, 0, 0);
+  const HICON reference = SolidIcon(8, 8, red);
+  Run({[&] {
+         ProbeButton& b = Dlg().m_btnEmpty;
+         b.SetIconHandles(SolidIcon(8, 8, red), nullptr);
+         b.EnableWindow(FALSE);
+       },
+       [&] {
+         Canvas canvas(60, 26, Sys(COLOR_BTNFACE));
+         ::DrawState(canvas.Dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(reference), 0, 26, 0, 34, 26,
+                     DST_ICON | DSS_DISABLED);
+         ExpectShows(Dlg().m_btnEmpty, canvas.Image());
+         EXPECT_NE(Shown(Dlg().m_btnEmpty, {29, 3}), red);
+       }});
+  ::DestroyIcon(reference);
 }
 
 TEST_F(ButtonDrawing, ImagesArePlacedByTheLayout) {
@@ -528,6 +596,38 @@ TEST_F(ButtonDrawing, AMaskedBitmapShowsThroughItsMaskAndEmbossesWhenDisabled) {
          Dlg().m_btnEmpty.SetBitmapSlot(1, image, mask);
        },
        [&] { ExpectShows(Dlg().m_btnEmpty, expected(false, {-100, -100})); }});
+}
+
+// The raised edge of the hot look leaves the DC's background colour at its
+// shadow; the bitmap step starts from white again, so the mask's white bits
+// keep the face as it is around the image.
+TEST_F(ButtonDrawing, AHotBorderedButtonKeepsItsFaceAroundAMaskedBitmap) {
+  const COLORREF face = RGB(0xE0, 0xE8, 0xF0);
+  Run({[&] {
+         ProbeButton& b = Dlg().m_btnEmpty;
+         const auto [image, mask] = SquareBitmap();
+         b.SetSlotColor(BTN_SLOT_BK_HOT, face, FALSE);
+         EXPECT_TRUE(b.SetBitmapSlot(0, image, mask));
+         MoveTo(b, {2, 2});
+       },
+       [&] {
+         ProbeButton& b = Dlg().m_btnEmpty;
+         ASSERT_TRUE(b.m_bHot);
+         Canvas canvas(60, 26, face);
+         ::SetBkColor(canvas.Dc(), RGB(0xFF, 0xFF, 0xFF));
+         const RECT square{28, 2, 32, 6};
+         const HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+         ::FillRect(canvas.Dc(), &square, red);
+         ::DeleteObject(red);
+         // The raised thin edge over everything.
+         const RECT edges[][2] = {{{0, 0, 59, 1}, {0, 0, 1, 25}}, {{59, 0, 60, 26}, {0, 25, 60, 26}}};
+         for (int i = 0; i < 2; ++i) {
+           const HBRUSH brush = ::CreateSolidBrush(Sys(i == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW));
+           for (const RECT& r : edges[i]) ::FillRect(canvas.Dc(), &r, brush);
+           ::DeleteObject(brush);
+         }
+         ExpectShows(b, canvas.Image());
+       }});
 }
 
 TEST_F(ButtonDrawing, ACaptionWiderThanTheFaceOverflowsBothSidesEqually) {

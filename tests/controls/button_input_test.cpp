@@ -18,6 +18,13 @@
 namespace controls_test {
 namespace {
 
+WNDPROC ButtonClassProc() {
+  WNDCLASSW wc{};
+  return ::GetClassInfoW(nullptr, L"Button", &wc) ? wc.lpfnWndProc : nullptr;
+}
+
+COLORREF Sys(int index) { return static_cast<COLORREF>(::GetSysColor(index)); }
+
 class ButtonInput : public ButtonTest {
  protected:
   // A popup menu with two items under its first entry.
@@ -39,6 +46,48 @@ class ButtonInput : public ButtonTest {
     }
     return 0;
   }
+};
+
+// A desktop opener of the test's own, first on the PATH, that writes the
+// arguments of each run, one a line, to a file of that run.
+class RecordingOpener {
+ public:
+  RecordingOpener() {
+    char pattern[] = "/tmp/button-opener-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    const std::string script = dir_ + "/xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << dir_
+                          << "/run.$$.tmp\"\nmv \"" << dir_ << "/run.$$.tmp\" \"" << dir_ << "/run.$$\"\n";
+    ::chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    oldPath_ = path ? path : "";
+    ::setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
+  }
+  ~RecordingOpener() {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The arguments of every finished run, once there is one; none after a
+  // few seconds without.
+  std::vector<std::vector<std::string>> Runs() const {
+    std::vector<std::vector<std::string>> runs;
+    for (int i = 0; i < 500 && runs.empty(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("run.", 0) != 0 || name.ends_with(".tmp")) continue;
+        std::vector<std::string>& lines = runs.emplace_back();
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+      }
+    }
+    return runs;
+  }
+
+ private:
+  std::string dir_;
+  std::string oldPath_;
 };
 
 TEST_F(ButtonInput, AQuickDoubleClickIsTwoClicksWhereAPlainOwnerDrawnButtonReportsADoubleClick) {
@@ -121,9 +170,11 @@ TEST_F(ButtonInput, StyleRequestsSetTheDefaultLookAndReachTheButtonClassStillOwn
       EXPECT_EQ(StyleRequests(), std::vector<WPARAM>{(c.wParam & ~WPARAM{0x1F}) | BS_OWNERDRAW});
       // The redraw flag reaches the platform unchanged.
       EXPECT_EQ(RepaintRequested(b), c.lParam != 0);
+      // The button class's own code, with the push-button bit of the look added.
       const LRESULT code = b.SendMessage(WM_GETDLGCODE);
-      EXPECT_EQ(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON),
-                c.bDefaultLook ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+      const LRESULT own = ::CallWindowProcW(ButtonClassProc(), b.GetSafeHwnd(), WM_GETDLGCODE, 0, 0);
+      EXPECT_NE(own & DLGC_BUTTON, 0);
+      EXPECT_EQ(code, own | (c.bDefaultLook ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON));
     }
   }});
 }
@@ -285,23 +336,43 @@ TEST_F(ButtonInput, TheColourRequestOfTheButtonIsAnsweredWithTheNullBrushAndLeav
   }});
 }
 
-TEST_F(ButtonInput, AnInactiveToolTipIsCreatedAtTheFirstMessageAndNeverShows) {
+// The tooltip is made inactive, so a tool with text shows nothing; once
+// activated, the messages the button relays make the tip show.
+TEST_F(ButtonInput, TheTooltipIsCreatedInactiveAtTheFirstMessageAndHearsEveryMessageAfter) {
+  auto rest = [&](POINT from, POINT to) {
+    ProbeButton& b = Dlg().m_btnNumber;
+    MoveTo(b, from);
+    Host().Pause(2 * ::GetDoubleClickTime());
+    MoveTo(b, to);
+  };
   Run({[&] {
-         Dlg().m_btnWide.SetTipStyle(WS_POPUP | 0x01);
-         MoveTo(Dlg().m_btnWide, Centre(Dlg().m_btnWide));
+         Dlg().m_btnNumber.SetTipStyle(WS_POPUP | 0x01);
+         MoveTo(Dlg().m_btnNumber, Centre(Dlg().m_btnNumber));
        },
        [&] {
-         CToolTipCtrl& tip = Dlg().m_btnWide.m_tip;
+         ProbeButton& b = Dlg().m_btnNumber;
+         CToolTipCtrl& tip = b.m_tip;
          ASSERT_NE(tip.GetSafeHwnd(), nullptr);
          EXPECT_EQ(::GetWindowLongW(tip.GetSafeHwnd(), GWL_STYLE) & 0x01, 0x01);
          EXPECT_EQ(tip.SendMessage(TTM_GETMAXTIPWIDTH), 400);
-         EXPECT_FALSE(tip.IsWindowVisible());
-         MoveTo(Dlg().m_btnWide, {3, 3});
+         EXPECT_TRUE(tip.AddTool(&b, L"Seventeen"));
+         rest({3, 3}, {4, 4});
        },
-       [&] { EXPECT_FALSE(Dlg().m_btnWide.m_tip.IsWindowVisible()); }});
+       [&] {
+         CToolTipCtrl& tip = Dlg().m_btnNumber.m_tip;
+         EXPECT_FALSE(tip.IsWindowVisible());
+         tip.Activate(TRUE);
+         rest({5, 5}, {6, 6});
+       },
+       [&] { EXPECT_TRUE(Dlg().m_btnNumber.m_tip.IsWindowVisible()); }});
 }
 
+// A click on a button without menu or check-box mode opens its link: once
+// that run is recorded, the clicks before it have had their chance to open.
+const std::vector<std::vector<std::string>> kControlRunOnly{{"control"}};
+
 TEST_F(ButtonInput, AMenuComesBeforeTheLinkAndItsChoiceIsPostedToItsOwner) {
+  const RecordingOpener opener;
   HMENU menu = nullptr;
   Run({[&] {
          CButtonTestDlg& d = Dlg();
@@ -315,7 +386,7 @@ TEST_F(ButtonInput, AMenuComesBeforeTheLinkAndItsChoiceIsPostedToItsOwner) {
          // The menu loop runs: the notification came first, the button looks pushed.
          CButtonTestDlg& d = Dlg();
          EXPECT_TRUE(d.m_btnWide.m_bMenuOpen);
-         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), ::GetSysColor(COLOR_BTNSHADOW));
+         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), Sys(COLOR_BTNSHADOW));
          EXPECT_EQ(d.m_menuNotifies, std::vector<HMENU>{::GetSubMenu(menu, 0)});
          const plat::host::WindowId popup = PopupWindow();
          ASSERT_NE(popup, 0u);
@@ -331,22 +402,34 @@ TEST_F(ButtonInput, AMenuComesBeforeTheLinkAndItsChoiceIsPostedToItsOwner) {
          EXPECT_FALSE(d.m_btnWide.m_bMenuOpen);
          EXPECT_EQ(d.m_menuCommands, std::vector<WPARAM>{CButtonTestDlg::kMenuFirst});
          EXPECT_EQ(d.m_clicks, (std::vector<Click>{{IDC_WIDE, d.m_btnWide.GetSafeHwnd()}}));
-         ClickAt(d.m_btnWide, Centre(d.m_btnWide));
+         // Closed, with the pointer still over it: the raised edge of the hot look.
+         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), Sys(COLOR_BTNHIGHLIGHT));
+         // A click without the press and release that repaint the button:
+         // the pushed look comes from the open menu alone.
+         d.PostMessage(WM_COMMAND, MAKEWPARAM(IDC_WIDE, BN_CLICKED), reinterpret_cast<LPARAM>(d.m_btnWide.GetSafeHwnd()));
        },
        [&] {
+         CButtonTestDlg& d = Dlg();
+         EXPECT_TRUE(d.m_btnWide.m_bMenuOpen);
+         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), Sys(COLOR_BTNSHADOW));
          ASSERT_NE(PopupWindow(), 0u);
          Host().PushKeyPress(PopupWindow(), VK_ESCAPE);
        },
        [&] {
          // Cancelled: nothing is posted, but the notification was sent again.
          CButtonTestDlg& d = Dlg();
+         EXPECT_EQ(Shown(d.m_btnWide, {0, 0}), Sys(COLOR_BTNHIGHLIGHT));
          EXPECT_EQ(d.m_menuCommands.size(), 1u);
          EXPECT_EQ(d.m_menuNotifies.size(), 2u);
          EXPECT_EQ(d.m_clicks.size(), 2u);
+         d.m_btnNext.SetLink(L"control");
+         ClickAt(d.m_btnNext, Centre(d.m_btnNext));
        }});
+  EXPECT_EQ(opener.Runs(), kControlRunOnly);
 }
 
 TEST_F(ButtonInput, InCheckBoxModeAClickOpensNeitherMenuNorLink) {
+  const RecordingOpener opener;
   Run({[&] {
          CButtonTestDlg& d = Dlg();
          d.m_btnCheck.SetPopupMenu(TwoItemMenu(), d.GetSafeHwnd());
@@ -358,45 +441,11 @@ TEST_F(ButtonInput, InCheckBoxModeAClickOpensNeitherMenuNorLink) {
          EXPECT_EQ(PopupWindow(), 0u);
          EXPECT_TRUE(Dlg().m_menuNotifies.empty());
          EXPECT_EQ(Dlg().m_btnCheck.m_nToggleState, 1);
+         Dlg().m_btnNext.SetLink(L"control");
+         ClickAt(Dlg().m_btnNext, Centre(Dlg().m_btnNext));
        }});
+  EXPECT_EQ(opener.Runs(), kControlRunOnly);
 }
-
-// A desktop opener of the test's own, first on the PATH, that writes each
-// argument it gets on a line of a file.
-class RecordingOpener {
- public:
-  RecordingOpener() {
-    char pattern[] = "/tmp/button-opener-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    const std::string script = dir_ + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << dir_
-                          << "/args.tmp\"\nmv \"" << dir_ << "/args.tmp\" \"" << dir_ << "/args\"\n";
-    ::chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    oldPath_ = path ? path : "";
-    ::setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
-  }
-  ~RecordingOpener() {
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
-  }
-
-  // The arguments, once the opener has run; empty after a few seconds without.
-  std::vector<std::string> Arguments() const {
-    const std::string file = dir_ + "/args";
-    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::string dir_;
-  std::string oldPath_;
-};
 
 TEST_F(ButtonInput, ALinkIsOpenedByTheDesktopOpenerAsOneArgumentAndTheClickStillReported) {
   const RecordingOpener opener;
@@ -408,7 +457,7 @@ TEST_F(ButtonInput, ALinkIsOpenedByTheDesktopOpenerAsOneArgumentAndTheClickStill
     EXPECT_TRUE(b.SetLink(link.c_str()));
     ClickAt(b, Centre(b));
   }});
-  EXPECT_EQ(opener.Arguments(), std::vector<std::string>{std::string(link.begin(), link.end())});
+  EXPECT_EQ(opener.Runs(), std::vector<std::vector<std::string>>{{std::string(link.begin(), link.end())}});
   EXPECT_FALSE(std::filesystem::exists("/tmp/button-pwned"));
   EXPECT_EQ(Dlg().m_clicks.size(), 1u);
 }

@@ -238,7 +238,7 @@ TEST_F(ButtonState, IconIdsFillTheSlotsTheyCanAndLeakNothing) {
 // Pairs the button cannot keep: it ends without images, and every icon it
 // was given is destroyed, the ones it did not store included.
 TEST_F(ButtonState, IconPairsThatCannotBeKeptLeaveNoImagesAndNoIconAlive) {
-  enum class Kind { None, Colour, Monochrome, Stale, DarkCopy };
+  enum class Kind { None, Colour, Monochrome, Stale, DarkCopy, SignExtendedGreyCopy };
   struct Case {
     const char* name;
     Kind hot;
@@ -248,6 +248,8 @@ TEST_F(ButtonState, IconPairsThatCannotBeKeptLeaveNoImagesAndNoIconAlive) {
   };
   const Case cases[] = {
       {"a darker copy of a monochrome icon", Kind::Monochrome, Kind::DarkCopy, 1, false},
+      {"a grey copy of a monochrome icon, sign-extended", Kind::Monochrome, Kind::SignExtendedGreyCopy, 1, false},
+      {"a grey copy without a hot icon, sign-extended", Kind::None, Kind::SignExtendedGreyCopy, 0, true},
       {"a hot icon that is no icon", Kind::Stale, Kind::Colour, 1, false},
       {"a normal icon that is no icon", Kind::Colour, Kind::Stale, 1, false},
       {"no hot icon", Kind::None, Kind::Colour, 0, true},
@@ -267,6 +269,8 @@ TEST_F(ButtonState, IconPairsThatCannotBeKeptLeaveNoImagesAndNoIconAlive) {
           return stale;
         case Kind::DarkCopy:
           return BtnIconRequest(BTN_ICON_DARK_COPY);
+        case Kind::SignExtendedGreyCopy:
+          return reinterpret_cast<HICON>(static_cast<INT_PTR>(-2));
         default:
           return nullptr;
       }
@@ -284,20 +288,39 @@ TEST_F(ButtonState, IconPairsThatCannotBeKeptLeaveNoImagesAndNoIconAlive) {
   }});
 }
 
-TEST_F(ButtonState, AGreyCopyOfAnOddSizedIconHasTheRecordedSize) {
+// The copy requests as SetIcons passes them on and as a caller casts them
+// through INT_PTR, which sign-extends them on a 64-bit build.
+TEST_F(ButtonState, ACopyRequestInEitherSpellingGivesACopyOfTheRecordedSize) {
+  const COLORREF source = RGB(200, 100, 50);
+  struct Case {
+    const char* name;
+    HICON request;
+    COLORREF copied;
+  };
+  const Case cases[] = {
+      {"grey, zero-extended", BtnIconRequest(BTN_ICON_GREY_COPY), RGB(124, 124, 124)},
+      {"grey, sign-extended", reinterpret_cast<HICON>(static_cast<INT_PTR>(-2)), RGB(124, 124, 124)},
+      {"darker, zero-extended", BtnIconRequest(BTN_ICON_DARK_COPY), RGB(150, 75, 37)},
+      {"darker, sign-extended", reinterpret_cast<HICON>(static_cast<INT_PTR>(-3)), RGB(150, 75, 37)},
+  };
   Run({[&] {
     ProbeButton& b = Dlg().m_btnWide;
-    const HICON source = SolidIcon(25, 25, RGB(200, 100, 50));
-    EXPECT_EQ(b.SetIconHandles(source, BtnIconRequest(BTN_ICON_GREY_COPY)), 0u);
-    EXPECT_EQ(b.m_icons[0].hIcon, source);
-    ASSERT_NE(b.m_icons[1].hIcon, nullptr);
-    EXPECT_NE(b.m_icons[1].hIcon, source);
-    const SIZE copy = ColorSize(b.m_icons[1].hIcon);
-    EXPECT_EQ(copy.cx, 24);
-    EXPECT_EQ(copy.cy, 24);
-    for (const BTN_ICON_SLOT& slot : b.m_icons) {
-      EXPECT_EQ(slot.dwWidth, 24u);
-      EXPECT_EQ(slot.dwHeight, 24u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const HICON hot = SolidIcon(25, 25, source);
+      EXPECT_EQ(b.SetIconHandles(hot, c.request), 0u);
+      EXPECT_EQ(b.m_icons[0].hIcon, hot);
+      ASSERT_NE(b.m_icons[1].hIcon, nullptr);
+      EXPECT_NE(b.m_icons[1].hIcon, hot);
+      EXPECT_NE(b.m_icons[1].hIcon, c.request);
+      const SIZE copy = ColorSize(b.m_icons[1].hIcon);
+      EXPECT_EQ(copy.cx, 24);
+      EXPECT_EQ(copy.cy, 24);
+      EXPECT_EQ(TopRow(b.m_icons[1].hIcon), std::vector<COLORREF>(12, c.copied));
+      for (const BTN_ICON_SLOT& slot : b.m_icons) {
+        EXPECT_EQ(slot.dwWidth, 24u);
+        EXPECT_EQ(slot.dwHeight, 24u);
+      }
     }
   }});
 }

@@ -103,7 +103,13 @@ void CButtonTestDlg::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
-  dc.FillSolidRect(&rc, m_clrBack);
+  if (!m_bGradient) {
+    dc.FillSolidRect(&rc, m_clrBack);
+    return;
+  }
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) dc.SetPixel(x, y, Gradient(x, y));
+  }
 }
 
 void CButtonTestDlg::Clicked(int id) { m_clicks.push_back({id, ::GetFocus()}); }

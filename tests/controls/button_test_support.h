@@ -100,6 +100,9 @@ class CButtonTestDlg : public CDialog {
   };
   std::vector<Bound> m_bound;
   COLORREF m_clrBack = RGB(0x20, 0x60, 0xA0);  // the client area's colour
+  // Paints the client area with Gradient instead, a colour for every pixel.
+  bool m_bGradient = false;
+  static COLORREF Gradient(int x, int y) { return RGB(x & 0xFF, y & 0xFF, 0x40 + (x >> 8)); }
 
   ProbeButton& Button(int id);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/png.h"
+#include "res/png_decoder.h"
 
 namespace {
 
@@ -51,6 +52,30 @@ TEST_F(PngFile, RoundTripKeepsColourAndAlphaWhenAsked) {
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 5; ++x) {
         EXPECT_EQ(back->Row(y)[x], source.Row(y)[x] & mask) << x << "," << y;
+      }
+    }
+  }
+}
+
+// The file writer and the icon decoder share one pixel layout: what one
+// writes the other reads back, opaque where no alpha was written.
+TEST_F(PngFile, TheIconDecoderReadsWhatTheWriterWrote) {
+  const plat::Surface source = Pattern(5, 3);
+  for (const plat::PngAlpha alpha : {plat::PngAlpha::Drop, plat::PngAlpha::Keep}) {
+    const std::string path = Path("shared.png");
+    ASSERT_TRUE(plat::WritePng(source, path, alpha));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::optional<plat::res::Image> image = plat::res::DecodePng(bytes);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 5);
+    ASSERT_EQ(image->height, 3);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        const std::uint32_t pixel = source.Row(y)[x];
+        EXPECT_EQ(image->pixels[static_cast<std::size_t>(y * 5 + x)],
+                  alpha == plat::PngAlpha::Keep ? pixel : (pixel | 0xFF000000))
+            << x << "," << y;
       }
     }
   }
