@@ -44,11 +44,15 @@ class SdlSession {
       error = std::string("cannot open an X11 or Wayland display (SDL: ") + SDL_GetError() + ")";
       return nullptr;
     }
+    // The X events themselves, to see a window destroyed by another client.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return session;
   }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
   ~SdlSession() { SDL_Quit(); }
+
+  X11ErrorFilter& X11Errors() { return x11Errors_; }
 
  private:
   SdlSession() = default;
@@ -155,11 +159,16 @@ class SdlHost final : public Host {
     if (!window) return 0;
     const WindowId id = SDL_GetWindowID(window.get());
     if (id == 0) return 0;
+    if (const unsigned long x = X11Window(window.get())) session_->X11Errors().Shown(x);
     windows_[id] = std::move(window);
     return id;
   }
 
-  void DestroyTopLevel(WindowId window) override { windows_.erase(window); }
+  void DestroyTopLevel(WindowId window) override {
+    // Errors about the window from here on come from its destruction.
+    if (SDL_Window* w = Find(window)) session_->X11Errors().Forget(X11Window(w));
+    windows_.erase(window);
+  }
 
   void SetTitle(WindowId window, const std::wstring& title) override {
     if (SDL_Window* w = Find(window)) SDL_SetWindowTitle(w, Utf8FromWide(title).c_str());
@@ -267,6 +276,10 @@ class SdlHost final : public Host {
     SDL_Event e;
     for (;;) {
       while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_SYSWMEVENT) {
+          CheckStillShown(*e.syswm.msg);
+          continue;
+        }
         if (Translate(e, event)) return true;
       }
       if (!wait) {
@@ -295,6 +308,22 @@ class SdlHost final : public Host {
   SDL_Window* Find(WindowId window) const {
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  // The window's X11 id; 0 on another window system.
+  static unsigned long X11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+  }
+
+  // A window of the program destroyed by another client cannot come back,
+  // and SDL does not notice: the program would go on without a window.
+  void CheckStillShown(const SDL_SysWMmsg& message) const {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = message.msg.x11.event;
+    if (x.type == DestroyNotify && session_->X11Errors().IsShown(x.xdestroywindow.window)) ExitWindowDestroyed();
   }
 
   // The X11 connection SDL opened, known once a window exists.

@@ -38,14 +38,14 @@ void Stop(pid_t pid) {
 
 }  // namespace
 
-std::optional<XvfbServer> XvfbServer::Start(std::string& error, int width, int height) {
+std::optional<XvfbServer> XvfbServer::Start(std::string& error, int width, int height, int depth) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     error = "cannot create a pipe for Xvfb";
     return std::nullopt;
   }
   const std::string displayFd = std::to_string(fds[1]);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {

@@ -12,7 +12,7 @@ class XvfbServer {
  public:
   // Starts Xvfb on a display number it picks itself among the free ones and
   // waits until it accepts clients. nullopt with `error` set when it fails.
-  static std::optional<XvfbServer> Start(std::string& error, int width = 1280, int height = 800);
+  static std::optional<XvfbServer> Start(std::string& error, int width = 1280, int height = 800, int depth = 24);
 
   XvfbServer(XvfbServer&& other) noexcept;
   XvfbServer& operator=(XvfbServer&& other) noexcept;
