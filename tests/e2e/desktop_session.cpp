@@ -95,6 +95,10 @@ std::string DesktopSession::ErrorOutput() {
   return output;
 }
 
+void DesktopSession::Signal(int signal) {
+  if (child_ > 0) kill(child_, signal);
+}
+
 void DesktopSession::DestroyWindow(::Window window) { testing::DestroyWindow(display_.get(), window); }
 
 void DesktopSession::StopServer() {

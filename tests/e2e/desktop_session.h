@@ -45,6 +45,8 @@ class DesktopSession {
   // Polls until the rectangle shows something else than `before`.
   bool WaitForChange(::Window window, int x, int y, int width, int height, const std::vector<std::uint32_t>& before,
                      std::chrono::milliseconds timeout);
+  // Sends the program a signal.
+  void Signal(int signal);
   // Destroys the window from another client of the display.
   void DestroyWindow(::Window window);
   // Ends the X server under the program.
