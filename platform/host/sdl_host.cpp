@@ -316,9 +316,12 @@ class SdlHost final : public Host {
         if (!SDL_WaitEvent(nullptr)) return Quit(event);
         continue;
       }
-      // SDL has read every queued event; what is flushed now is answered on
-      // the connection, which the wait watches beside the other descriptors.
-      XFlush(display);
+      // SDL reads the connection only once per round of polling, and a call
+      // between rounds (a presented frame ends in XSync) can leave events in
+      // Xlib's queue, where the wait would not see them. Flushed, what is
+      // answered later comes on the connection, which the wait watches
+      // beside the other descriptors.
+      if (XEventsQueued(display, QueuedAfterFlush) > 0) continue;
       watched_.Wait(ConnectionNumber(display), -1);
     }
   }
