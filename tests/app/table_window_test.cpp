@@ -169,6 +169,20 @@ TEST_F(TableWindow, TheNextClickTakesTheMarkerAwayButTheLabelStaysUntilTheGroupI
   });
 }
 
+TEST_F(TableWindow, FromTheStartArrowsKeepTheFocusOnTheNumbersAndEnterEntersTheNumber) {
+  for (const UINT arrow : {VK_UP, VK_LEFT, VK_DOWN, VK_RIGHT}) {
+    SCOPED_TRACE(arrow);
+    int focused = -1;
+    Run({[&] { Key(arrow); },
+         [&] {
+           focused = GetDlgCtrlID(GetFocus()) - IDC_NUMBER_0;
+           EXPECT_TRUE(focused >= 0 && focused <= 36) << "the focus left the numbers";
+           Key(VK_RETURN);
+         },
+         [&] { EXPECT_EQ(CSpinoraDlgProbe::Entered(), 1); }});
+  }
+}
+
 TEST_F(TableWindow, EscapeTheCloseBoxAndAltF4EndTheProgramInTheMiddleOfAGroup) {
   const std::function<void()> closers[] = {
       [&] { Key(VK_ESCAPE); },
