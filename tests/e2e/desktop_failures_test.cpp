@@ -13,12 +13,14 @@
 #include <string>
 
 #include "desktop_session.h"
+#include "temp_font_config.h"
 #include "xvfb_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using spinora::testing::DesktopSession;
+using spinora::testing::TempFontConfig;
 
 struct Ending {
   std::optional<int> status;  // nullopt: still running after the bound
@@ -175,6 +177,37 @@ TEST(DisplayMessage, NamesTheDisplayItTriedAndSaysWhenTheServerRefused) {
                                             "XAUTHORITY=" + (dir.Path() / "none").string()});
   ExpectOneLineStarting(refused, "cannot open a display: DISPLAY=\"" + guarded->Display() +
                                      "\": the display refused the connection (");
+}
+
+TEST(Fonts, WithNoFontAtAllItSaysSoInOneLine) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  TempFontConfig none({});
+  ASSERT_TRUE(none.Ok());
+  ExpectOneLineStarting(RunToEnd(session, {"FONTCONFIG_FILE=" + none.File().string()}), "no usable font");
+}
+
+TEST(Fonts, WithTheFontsOfAMinimalDesktopTheWindowKeepsItsSizeAndTheMissingFacesAreNamed) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  TempFontConfig core(spinora::testing::CoreDejaVuFonts());
+  ASSERT_TRUE(core.Ok()) << "fonts-dejavu-core is not installed";
+  ASSERT_TRUE(session.Launch(SPINORA_PATH, {"FONTCONFIG_FILE=" + core.File().string()}));
+  const ::Window window = session.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  // The client area is 620 x 190: a rectangle one pixel wider or higher is
+  // no longer inside the window.
+  EXPECT_TRUE(session.Grab(window, 0, 0, 620, 190));
+  EXPECT_FALSE(session.Grab(window, 0, 0, 621, 190));
+  EXPECT_FALSE(session.Grab(window, 0, 0, 620, 191));
+  session.Key(window, "Escape");
+  const Ending ending = WaitForEnd(session, 10s);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.errors,
+            "spinora: warning: font family \"DejaVu Sans Condensed\" is not installed (Debian package "
+            "fonts-dejavu-extra); its text is set in another face\n"
+            "spinora: warning: font family \"Liberation Serif\" is not installed (Debian package "
+            "fonts-liberation2); its text is set in another face\n");
 }
 
 TEST(DisplayDepth, AnEightBitDisplayIsRefusedInOneLine) {
