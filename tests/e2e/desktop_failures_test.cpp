@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "desktop_session.h"
 #include "temp_font_config.h"
@@ -32,6 +33,16 @@ Ending WaitForEnd(DesktopSession& session, std::chrono::milliseconds bound) {
   ending.status = session.WaitForExit(bound);
   ending.errors = session.ErrorOutput();
   return ending;
+}
+
+// Waits until the window shows its whole client area.
+bool WaitUntilShown(DesktopSession& session, ::Window window) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!session.Grab(window, 0, 0, 620, 190)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
 }
 
 // The program's whole stderr is `line` and a newline.
@@ -115,7 +126,7 @@ TEST(LostDesktop, KilledConnectionEndedServerOrDestroyedWindowEndsWithOneLineWit
       const ::Window window = session.WaitForWindow("Spinora", 10s);
       ASSERT_NE(window, 0u);
       // Idle in its wait, as a program usually is when this happens.
-      ASSERT_TRUE(session.Grab(window, 0, 0, 620, 190));
+      ASSERT_TRUE(WaitUntilShown(session, window));
       c.cut(session, window);
       ExpectOneLine(WaitForEnd(session, 1s), c.line);
     }
@@ -128,7 +139,7 @@ TEST(LostDesktop, SigtermEndsTheIdleProgramAtOnce) {
   ASSERT_TRUE(session.Launch(SPINORA_PATH));
   const ::Window window = session.WaitForWindow("Spinora", 10s);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(session.Grab(window, 0, 0, 620, 190));
+  ASSERT_TRUE(WaitUntilShown(session, window));
   session.Signal(SIGTERM);
   EXPECT_EQ(session.WaitForExit(1s), 128 + SIGTERM);
 }
@@ -197,7 +208,7 @@ TEST(Fonts, WithTheFontsOfAMinimalDesktopTheWindowKeepsItsSizeAndTheMissingFaces
   ASSERT_NE(window, 0u);
   // The client area is 620 x 190: a rectangle one pixel wider or higher is
   // no longer inside the window.
-  EXPECT_TRUE(session.Grab(window, 0, 0, 620, 190));
+  EXPECT_TRUE(WaitUntilShown(session, window));
   EXPECT_FALSE(session.Grab(window, 0, 0, 621, 190));
   EXPECT_FALSE(session.Grab(window, 0, 0, 620, 191));
   session.Key(window, "Escape");
