@@ -1,7 +1,8 @@
 #include "host/desktop.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <string_view>
 
 #include "host/sdl_host.h"
 #include "host/wayland/wayland_host.h"
@@ -11,20 +12,81 @@ namespace plat::host {
 
 namespace {
 
-bool Set(const char* name) {
+bool Has(const std::optional<std::string>& variable) { return variable && !variable->empty(); }
+
+std::optional<std::string> Variable(const char* name) {
   const char* value = std::getenv(name);
-  return value && *value;
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// What a server is reached through, for the reason of a failure.
+std::string Named(DisplayServer server, const DisplayEnvironment& environment) {
+  return server == DisplayServer::X11 ? "DISPLAY=\"" + environment.display.value_or("") + "\""
+                                      : "WAYLAND_DISPLAY=\"" + environment.waylandDisplay.value_or("") + "\"";
 }
 
 }  // namespace
 
+DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
+  std::vector<DisplayServer> present;
+  if (Has(environment.display)) present.push_back(DisplayServer::X11);
+  if (Has(environment.waylandDisplay)) present.push_back(DisplayServer::Wayland);
+
+  // SDL takes a comma-separated list and compares names without case.
+  std::vector<DisplayServer> preferred;
+  if (Has(environment.videoDriver)) {
+    const std::string drivers = Lower(*environment.videoDriver);
+    for (std::size_t begin = 0; begin <= drivers.size();) {
+      const std::size_t end = std::min(drivers.find(',', begin), drivers.size());
+      const std::string driver = drivers.substr(begin, end - begin);
+      if (driver == "x11") {
+        preferred.push_back(DisplayServer::X11);
+      } else if (driver == "wayland") {
+        preferred.push_back(DisplayServer::Wayland);
+      } else if (!driver.empty()) {
+        return {{}, "SDL_VIDEODRIVER=\"" + *environment.videoDriver +
+                        "\" names a driver that shows no window on a desktop (x11 or wayland are)"};
+      }
+      begin = end + 1;
+    }
+  }
+  if (present.empty()) return {{}, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
+
+  std::vector<DisplayServer> servers;
+  for (DisplayServer s : preferred) {
+    if (std::find(present.begin(), present.end(), s) != present.end() &&
+        std::find(servers.begin(), servers.end(), s) == servers.end()) {
+      servers.push_back(s);
+    }
+  }
+  if (servers.empty()) servers = present;
+  return {servers, {}};
+}
+
 std::unique_ptr<Host> OpenDesktop(std::string& error) {
-  // X11 wherever there is one, so existing desktops keep that path, unless
-  // Wayland is asked for: SDL would show nothing there.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const bool wayland = driver ? std::string_view(driver) == "wayland" : !Set("DISPLAY") && Set("WAYLAND_DISPLAY");
-  if (wayland) return CreateWaylandHost(error, spinora::kAppId);
-  return CreateSdlHost(error);
+  const DisplayEnvironment environment{Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("SDL_VIDEODRIVER")};
+  const DisplayChoice choice = ChooseDisplay(environment);
+  if (choice.servers.empty()) {
+    error = "cannot open a display: " + choice.error;
+    return nullptr;
+  }
+  std::string reasons;
+  for (DisplayServer server : choice.servers) {
+    std::string why;
+    // SDL's Wayland backend has no window surface to draw into without
+    // OpenGL, so Wayland has a host of its own.
+    std::unique_ptr<Host> host =
+        server == DisplayServer::X11 ? CreateSdlHost(why, "x11") : CreateWaylandHost(why, spinora::kAppId);
+    if (host) return host;
+    reasons += (reasons.empty() ? "" : "; ") + Named(server, environment) + ": " + why;
+  }
+  error = "cannot open a display: " + reasons;
+  return nullptr;
 }
 
 }  // namespace plat::host

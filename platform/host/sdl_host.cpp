@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "base/text.h"
+#include "host/desktop_lost.h"
 #include "host/sdl_keys.h"
+#include "host/stderr_capture.h"
 #include "host/wait_set.h"
 #include "host/x11_error_filter.h"
 #include "spinora_identity.h"
@@ -37,19 +39,44 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 class SdlSession {
  public:
   // Null with `error` set when no desktop display can be opened.
-  static std::unique_ptr<SdlSession> Open(std::string& error) {
+  static std::unique_ptr<SdlSession> Open(const char* driver, std::string& error) {
     // Constructed before SDL starts, so the filter is the handler SDL saves
     // and puts back as it ends: the stale error arrives just after that.
     auto session = std::unique_ptr<SdlSession>(new SdlSession);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot open an X11 or Wayland display (SDL: ") + SDL_GetError() + ")";
+    // The client libraries write why a server turned them away on stderr
+    // themselves; the program says it in its own line instead.
+    StderrCapture capture;
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string said = capture.Finish();
+    if (!started) {
+      said = said.substr(0, said.find('\n'));
+      if (said.empty()) {
+        error = std::string("cannot connect to the display (SDL: ") + SDL_GetError() + ")";
+      } else if (std::strcmp(driver, "x11") == 0) {
+        error = "the display refused the connection (" + said + ")";
+      } else {
+        error = "cannot connect to the display (" + said + "; SDL: " + SDL_GetError() + ")";
+      }
       return nullptr;
     }
+    if (!said.empty()) std::fputs(said.c_str(), stderr);
+    // SDL has no window surface for an indexed (8-bit) display, so nothing
+    // would ever be shown on one.
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_ISPIXELFORMAT_INDEXED(mode.format) ||
+        SDL_BITSPERPIXEL(mode.format) < 15) {
+      error = "the display's colour depth is not supported (true colour of 15 bits per pixel or more is needed)";
+      return nullptr;
+    }
+    // The X events themselves, to see a window destroyed by another client.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return session;
   }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
   ~SdlSession() { SDL_Quit(); }
+
+  X11ErrorFilter& X11Errors() { return x11Errors_; }
 
  private:
   SdlSession() = default;
@@ -156,11 +183,16 @@ class SdlHost final : public Host {
     if (!window) return 0;
     const WindowId id = SDL_GetWindowID(window.get());
     if (id == 0) return 0;
+    if (const unsigned long x = X11Window(window.get())) session_->X11Errors().Shown(x);
     windows_[id] = std::move(window);
     return id;
   }
 
-  void DestroyTopLevel(WindowId window) override { windows_.erase(window); }
+  void DestroyTopLevel(WindowId window) override {
+    // Errors about the window from here on come from its destruction.
+    if (SDL_Window* w = Find(window)) session_->X11Errors().Forget(X11Window(w));
+    windows_.erase(window);
+  }
 
   void SetTitle(WindowId window, const std::wstring& title) override {
     if (SDL_Window* w = Find(window)) SDL_SetWindowTitle(w, Utf8FromWide(title).c_str());
@@ -203,13 +235,13 @@ class SdlHost final : public Host {
     SDL_Window* w = Find(window);
     if (!w) return;
     SDL_Surface* target = SDL_GetWindowSurface(w);
-    if (!target) return;
+    if (!target) CannotShow();
     const int left = std::max<int>(rect.left, 0);
     const int top = std::max<int>(rect.top, 0);
     const int right = std::min<int>({rect.right, pixels.Width(), target->w});
     const int bottom = std::min<int>({rect.bottom, pixels.Height(), target->h});
     if (left >= right || top >= bottom) return;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) CannotShow();
     auto* dst = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(top) * target->pitch +
                 static_cast<std::size_t>(left) * target->format->BytesPerPixel;
     const std::uint32_t* src = pixels.Row(top) + left;
@@ -221,13 +253,14 @@ class SdlHost final : public Host {
         dst += target->pitch;
         src += pixels.Width();
       }
-    } else {
-      SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, src,
-                        pixels.Width() * static_cast<int>(sizeof(std::uint32_t)), format, dst, target->pitch);
+    } else if (SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, src,
+                                 pixels.Width() * static_cast<int>(sizeof(std::uint32_t)), format, dst,
+                                 target->pitch) != 0) {
+      CannotShow();
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     const SDL_Rect update{left, top, right - left, bottom - top};
-    SDL_UpdateWindowSurfaceRects(w, &update, 1);
+    if (SDL_UpdateWindowSurfaceRects(w, &update, 1) != 0) CannotShow();
   }
 
   void CaptureMouse(WindowId window) override {
@@ -268,6 +301,10 @@ class SdlHost final : public Host {
     SDL_Event e;
     for (;;) {
       while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_SYSWMEVENT) {
+          CheckStillShown(*e.syswm.msg);
+          continue;
+        }
         if (Translate(e, event)) return true;
       }
       if (!wait) {
@@ -280,9 +317,12 @@ class SdlHost final : public Host {
         if (!SDL_WaitEvent(nullptr)) return Quit(event);
         continue;
       }
-      // SDL has read every queued event; what is flushed now is answered on
-      // the connection, which the wait watches beside the other descriptors.
-      XFlush(display);
+      // SDL reads the connection only once per round of polling, and a call
+      // between rounds (a presented frame ends in XSync) can leave events in
+      // Xlib's queue, where the wait would not see them. Flushed, what is
+      // answered later comes on the connection, which the wait watches
+      // beside the other descriptors.
+      if (XEventsQueued(display, QueuedAfterFlush) > 0) continue;
       if (watched_.Wait(ConnectionNumber(display), -1) == WaitSet::Wake::Watched) {
         event = Event{};
         event.kind = EventKind::WatchServed;
@@ -301,6 +341,27 @@ class SdlHost final : public Host {
   SDL_Window* Find(WindowId window) const {
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  // A window that cannot be drawn leaves the program running unseen.
+  [[noreturn]] static void CannotShow() {
+    ExitDesktopLost(std::string("cannot draw the window on the display (SDL: ") + SDL_GetError() + ")");
+  }
+
+  // The window's X11 id; 0 on another window system.
+  static unsigned long X11Window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+  }
+
+  // A window of the program destroyed by another client cannot come back,
+  // and SDL does not notice: the program would go on without a window.
+  void CheckStillShown(const SDL_SysWMmsg& message) const {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = message.msg.x11.event;
+    if (x.type == DestroyNotify && session_->X11Errors().IsShown(x.xdestroywindow.window)) ExitWindowDestroyed();
   }
 
   // The X11 connection SDL opened, known once a window exists.
@@ -332,16 +393,17 @@ class SdlHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> CreateSdlHost(std::string& error) {
+std::unique_ptr<Host> CreateSdlHost(std::string& error, const char* driver) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
     error = "a desktop host is already open in this process";
     return nullptr;
   }
-  // Only drivers that show windows on a desktop: without a display SDL would
-  // otherwise fall back to its offscreen driver and run with nothing shown.
-  // Wayland is tried only in a Wayland session: elsewhere its client
-  // library complains on stderr before failing.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11");
+  // Over SDL_VIDEODRIVER too: SDL would otherwise fall back to, or be told
+  // to use, a driver that shows nothing and run on invisibly.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  // SDL's handlers turn SIGINT and SIGTERM into an event that waits for the
+  // next input to be seen: an idle program would not end when told to.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Otherwise SDL loads a GL stack just to show the window surface: three
   // times the start-up time and ten times the memory.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -357,12 +419,11 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The desktop matches the window to its desktop file and icons by the
-  // application id: WM_CLASS on X11, the app id on Wayland. SDL reads these
-  // two from the environment only; one the user set is left alone.
+  // application id, WM_CLASS on X11. SDL reads it from the environment only;
+  // one the user set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", spinora::kAppId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", spinora::kAppId, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, spinora::kDisplayName);
-  std::unique_ptr<SdlSession> session = SdlSession::Open(error);
+  std::unique_ptr<SdlSession> session = SdlSession::Open(driver, error);
   if (!session) return nullptr;
   return std::make_unique<SdlHost>(std::move(session));
 }

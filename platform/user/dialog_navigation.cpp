@@ -21,6 +21,14 @@ bool Usable(HWND hwnd) {
   return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
+// Where an arrow key may put the focus. The group walk itself passes over
+// hidden and disabled controls only; a static (DLGC_STATIC) takes no keyboard
+// input either, and with the focus on one Enter has no button to press and
+// falls through to IDOK, ending the dialog.
+bool TakesArrowFocus(HWND hwnd) {
+  return Usable(hwnd) && !(SendMessageW(hwnd, WM_GETDLGCODE, 0, 0) & DLGC_STATIC);
+}
+
 bool IsTabStop(HWND hwnd) {
   return Usable(hwnd) && (WindowSystem::Get().Find(hwnd)->style & WS_TABSTOP);
 }
@@ -89,7 +97,9 @@ bool NavigationKey(HWND dialog, const MSG& msg) {
     case VK_DOWN: {
       if (code & DLGC_WANTARROWS) return false;
       const bool previous = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
-      if (const HWND next = GetNextDlgGroupItem(dialog, focus, previous); next && next != focus) {
+      const std::vector<HWND>* controls = Controls(dialog);
+      if (!controls) return true;
+      if (const HWND next = Step(GroupOf(*controls, focus), focus, previous, TakesArrowFocus); next && next != focus) {
         SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
       }
       return true;

@@ -79,6 +79,38 @@ void TableTest::ClickNumber(int n) {
 
 void TableTest::Key(UINT vk) { host_->PushKeyPress(HostWindow(), vk); }
 
+void TableTest::ExpectDesignedLayout() const {
+  const HWND table = Table();
+  const auto inTable = [table](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client;
+  GetClientRect(table, &client);
+  EXPECT_EQ(client.right, 620);
+  EXPECT_EQ(client.bottom, 190);
+  // The picture is sized to its bitmap; label and buttons from dialog units.
+  const RECT picture = inTable(GetWindow(table, GW_CHILD));
+  EXPECT_TRUE(EqualRect(&picture, std::data({RECT{0, 0, 619, 190}})));
+  const RECT label = inTable(GetDlgItem(table, IDC_MESSAGE));
+  EXPECT_TRUE(EqualRect(&label, std::data({RECT{132, 114, 612, 153}})));
+  const int columns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
+  for (int n = 0; n <= 36; ++n) {
+    const int c = (n - 1) / 3;
+    const int x = n == 0 ? 129 : columns[c];
+    const int y = n == 0 ? 54 : (n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28);
+    const RECT want{x, y, x + 36, y + 24};
+    const RECT got = inTable(NumberButton(n));
+    EXPECT_TRUE(EqualRect(&got, &want)) << n << ": " << got.left << "," << got.top << " " << got.right - got.left
+                                        << "x" << got.bottom - got.top;
+    wchar_t caption[8];
+    GetWindowTextW(NumberButton(n), caption, 8);
+    EXPECT_EQ(caption, std::to_wstring(n));
+  }
+}
+
 std::vector<int> TableTest::Marked() const {
   std::vector<int> marked;
   for (int n = 0; n <= 36; ++n) {

@@ -54,6 +54,9 @@ class TableTest : public ::testing::Test {
   // Clicks at the centre of number n's button, as the pointer would.
   void ClickNumber(int n);
   void Key(UINT vk);
+  // Checks the table window's client size and every control's place in it
+  // against the designed layout.
+  void ExpectDesignedLayout() const;
   // The numbers whose buttons carry the marker, ascending.
   std::vector<int> Marked() const;
 

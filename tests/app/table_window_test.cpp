@@ -35,35 +35,15 @@ TEST_F(TableWindow, OpensCentredWithTheTableLayoutAndTheFocusOnZero) {
     wchar_t caption[32];
     GetWindowTextW(table, caption, 32);
     EXPECT_STREQ(caption, L"Spinora");
-    RECT client, window;
-    GetClientRect(table, &client);
+    RECT window;
     GetWindowRect(table, &window);
-    EXPECT_EQ(client.right, 620);
-    EXPECT_EQ(client.bottom, 190);
     EXPECT_EQ(window.left, (1280 - 620) / 2);
     EXPECT_EQ(window.top, (800 - 190) / 2);
     EXPECT_EQ(Label(), L"");
     EXPECT_EQ(GetFocus(), NumberButton(0));
     EXPECT_TRUE(Marked().empty());
 
-    // The picture is sized to its bitmap; label and buttons from dialog units.
-    const RECT picture = RectInTable(table, GetWindow(table, GW_CHILD));
-    EXPECT_TRUE(EqualRect(&picture, std::data({RECT{0, 0, 619, 190}})));
-    const RECT label = RectInTable(table, GetDlgItem(table, IDC_MESSAGE));
-    EXPECT_TRUE(EqualRect(&label, std::data({RECT{132, 114, 612, 153}})));
-    const int columns[] = {167, 204, 242, 279, 317, 354, 392, 429, 467, 504, 542, 579};
-    for (int n = 0; n <= 36; ++n) {
-      const int c = (n - 1) / 3;
-      const int x = n == 0 ? 129 : columns[c];
-      const int y = n == 0 ? 54 : (n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28);
-      const RECT want{x, y, x + 36, y + 24};
-      const RECT got = RectInTable(table, NumberButton(n));
-      EXPECT_TRUE(EqualRect(&got, &want)) << n << ": " << got.left << "," << got.top << " " << got.right - got.left
-                                          << "x" << got.bottom - got.top;
-      wchar_t caption[8];
-      GetWindowTextW(NumberButton(n), caption, 8);
-      EXPECT_EQ(caption, std::to_wstring(n));
-    }
+    ExpectDesignedLayout();
   }}));
 }
 
@@ -186,6 +166,20 @@ TEST_F(TableWindow, TheNextClickTakesTheMarkerAwayButTheLabelStaysUntilTheGroupI
       },
       [&] { EXPECT_EQ(Label(), SuggestionText(9)); },
   });
+}
+
+TEST_F(TableWindow, FromTheStartArrowsKeepTheFocusOnTheNumbersAndEnterEntersTheNumber) {
+  for (const UINT arrow : {VK_UP, VK_LEFT, VK_DOWN, VK_RIGHT}) {
+    SCOPED_TRACE(arrow);
+    int focused = -1;
+    Run({[&] { Key(arrow); },
+         [&] {
+           focused = GetDlgCtrlID(GetFocus()) - IDC_NUMBER_0;
+           EXPECT_TRUE(focused >= 0 && focused <= 36) << "the focus left the numbers";
+           Key(VK_RETURN);
+         },
+         [&] { EXPECT_EQ(CSpinoraDlgProbe::Entered(), 1); }});
+  }
 }
 
 TEST_F(TableWindow, EscapeTheCloseBoxAndAltF4EndTheProgramInTheMiddleOfAGroup) {

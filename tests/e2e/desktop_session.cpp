@@ -1,10 +1,13 @@
 #include "desktop_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 extern char** environ;
@@ -16,32 +19,45 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
-// The environment of this process with DISPLAY replaced.
-std::vector<std::string> EnvironmentFor(const std::string& display) {
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The environment of this process with DISPLAY set to `display`, then
+// changed by `changes` ("NAME=value" sets, a bare "NAME" removes).
+std::vector<std::string> EnvironmentFor(const std::string& display, const std::vector<std::string>& changes = {}) {
+  std::vector<std::string> names{"DISPLAY"};
+  for (const std::string& c : changes) names.push_back(NameOf(c));
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+    if (std::find(names.begin(), names.end(), NameOf(*e)) == names.end()) env.emplace_back(*e);
   }
-  env.push_back("DISPLAY=" + display);
+  if (std::find(names.begin() + 1, names.end(), "DISPLAY") == names.end()) env.push_back("DISPLAY=" + display);
+  for (const std::string& c : changes) {
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  }
   return env;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// `stderrFd`, when not -1, becomes the program's stderr.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stderrFd = -1) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
 }
 
 }  // namespace
 
-DesktopSession::DesktopSession() {
-  server_ = XvfbServer::Start(error_);
+DesktopSession::DesktopSession(int depth) {
+  server_ = XvfbServer::Start(error_, 1280, 800, depth);
   if (server_) display_ = OpenDisplay(server_->Display());
   if (server_ && !display_) error_ = "cannot connect to " + server_->Display();
 }
@@ -51,13 +67,48 @@ DesktopSession::~DesktopSession() {
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
   }
+  if (childErrors_ >= 0) close(childErrors_);
 }
 
-bool DesktopSession::Launch(const std::string& program, const std::vector<std::string>& args) {
+bool DesktopSession::Launch(const std::string& program, const std::vector<std::string>& args,
+                            const std::vector<std::string>& environment) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  child_ = Spawn(argv, EnvironmentFor(server_->Display()));
+  child_ = Spawn(argv, EnvironmentFor(server_->Display(), environment), fds[1]);
+  close(fds[1]);
+  childErrors_ = fds[0];
   return child_ > 0;
+}
+
+std::string DesktopSession::ErrorOutput() {
+  std::string output;
+  // A helper the program started may keep the pipe open: read for a while at most.
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (childErrors_ >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd p{childErrors_, POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buffer[512];
+    const ssize_t got = read(childErrors_, buffer, sizeof buffer);
+    if (got <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  return output;
+}
+
+void DesktopSession::Signal(int signal) {
+  if (child_ > 0) kill(child_, signal);
+}
+
+void DesktopSession::DestroyWindow(::Window window) { testing::DestroyWindow(display_.get(), window); }
+
+void DesktopSession::StopServer() {
+  // The session's own connection goes first: Xlib would end this process
+  // when it finds the connection dead.
+  display_.reset();
+  server_.reset();
 }
 
 ::Window DesktopSession::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {

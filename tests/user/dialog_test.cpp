@@ -66,6 +66,39 @@ TEST_F(Dialogs, GroupsRunFromOneGroupStartToTheNext) {
   EXPECT_EQ(GetNextDlgGroupItem(dialog, label, TRUE), GetDlgItem(dialog, IDCANCEL));
 }
 
+TEST_F(Dialogs, ArrowKeysMoveOnlyOntoControlsThatTakeKeyboardInput) {
+  const HWND dialog = OpenDialog();
+  const HWND one = GetDlgItem(dialog, IDC_ONE);
+  const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  struct Case {
+    HWND from;
+    UINT vk;
+    int to;
+  };
+  // The label shares the buttons' group; the hidden button is passed over.
+  const Case cases[] = {
+      {one, VK_UP, IDCANCEL},    {one, VK_LEFT, IDCANCEL}, {cancel, VK_DOWN, IDC_ONE},
+      {cancel, VK_RIGHT, IDC_ONE}, {one, VK_RIGHT, IDC_DRAWN},
+  };
+  for (const Case& c : cases) {
+    SetFocus(c.from);
+    Key(dialog, c.vk);
+    Pump(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.to) << GetDlgCtrlID(c.from) << " key " << c.vk;
+  }
+  EnableWindow(GetDlgItem(dialog, IDC_DRAWN), FALSE);
+  SetFocus(one);
+  Key(dialog, VK_RIGHT);
+  Pump(dialog);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_THREE);
+  // With every other control of the group out of reach, the focus stays.
+  for (int id : {IDC_THREE, IDCANCEL}) EnableWindow(GetDlgItem(dialog, id), FALSE);
+  SetFocus(one);
+  Key(dialog, VK_UP);
+  Pump(dialog);
+  EXPECT_EQ(GetFocus(), one);
+}
+
 TEST_F(Dialogs, AModalDialogDisablesItsOwnerAndReturnsTheEndDialogValue) {
   const HWND owner = CreateWindowExW(0, L"Static", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                      nullptr, nullptr);

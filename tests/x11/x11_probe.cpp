@@ -183,6 +183,12 @@ void Unfocus(::Display* display) {
   XSync(display, False);
 }
 
+void DestroyWindow(::Display* display, ::Window window) {
+  IgnoreErrors ignore;
+  XDestroyWindow(display, window);
+  XSync(display, False);
+}
+
 bool RequestClose(::Display* display, ::Window window) {
   IgnoreErrors ignore;
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);

@@ -61,6 +61,9 @@ void FocusAndClick(::Display* display, ::Window window, int x, int y, unsigned b
 // Takes the keyboard focus from every window.
 void Unfocus(::Display* display);
 
+// Destroys the window as another client of the display.
+void DestroyWindow(::Display* display, ::Window window);
+
 // Asks the window to close the way a window manager's close box does
 // (WM_DELETE_WINDOW); false when the window does not take that request.
 bool RequestClose(::Display* display, ::Window window);

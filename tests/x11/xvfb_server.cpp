@@ -38,14 +38,20 @@ void Stop(pid_t pid) {
 
 }  // namespace
 
-std::optional<XvfbServer> XvfbServer::Start(std::string& error, int width, int height) {
+std::optional<XvfbServer> XvfbServer::Start(std::string& error, int width, int height, int depth,
+                                            const std::vector<std::string>& options) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     error = "cannot create a pipe for Xvfb";
     return std::nullopt;
   }
   const std::string displayFd = std::to_string(fds[1]);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  // Made before the fork: the child must not allocate.
+  std::vector<const char*> argv{"Xvfb",      "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
+                                "-nolisten", "tcp",        "-noreset"};
+  for (const std::string& option : options) argv.push_back(option.c_str());
+  argv.push_back(nullptr);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -55,9 +61,7 @@ std::optional<XvfbServer> XvfbServer::Start(std::string& error, int width, int h
     ::fcntl(fds[1], F_SETFD, 0);
     // -displayfd makes Xvfb pick a free display number and write it once it
     // accepts clients; -noreset keeps it from resetting when a client leaves.
-    const char* argv[] = {"Xvfb",     "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
-                          "-nolisten", "tcp",       "-noreset",        nullptr};
-    ::execvp(argv[0], const_cast<char* const*>(argv));
+    ::execvp(argv[0], const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(fds[1]);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace spinora::testing {
 
@@ -12,7 +13,9 @@ class XvfbServer {
  public:
   // Starts Xvfb on a display number it picks itself among the free ones and
   // waits until it accepts clients. nullopt with `error` set when it fails.
-  static std::optional<XvfbServer> Start(std::string& error, int width = 1280, int height = 800);
+  // `options` are passed on to Xvfb.
+  static std::optional<XvfbServer> Start(std::string& error, int width = 1280, int height = 800, int depth = 24,
+                                         const std::vector<std::string>& options = {});
 
   XvfbServer(XvfbServer&& other) noexcept;
   XvfbServer& operator=(XvfbServer&& other) noexcept;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "font_matcher.h"
@@ -34,6 +36,7 @@ class FontCache {
   std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
   std::unique_ptr<FontMatcher> matcher_;
   std::unordered_map<FontRequest, std::unique_ptr<RealizedFont>, FontRequestHash> fonts_;
+  std::set<std::string> warned_;  // missing families already reported
 };
 
 }  // namespace plat::text

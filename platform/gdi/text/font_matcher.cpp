@@ -71,6 +71,13 @@ std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   if (!FcConfigSubstitute(config_->fc, pattern.get(), FcMatchPattern)) return std::nullopt;
   FcDefaultSubstitute(pattern.get());
+  // The mapping puts the family it chose for a face name first.
+  FcChar8* first = nullptr;
+  std::string wanted;
+  if (!request.face.empty() && FcPatternGetString(pattern.get(), FC_FAMILY, 0, &first) == FcResultMatch && first &&
+      FcStrCmpIgnoreCase(first, reinterpret_cast<const FcChar8*>(Utf8FromWide(request.face).c_str())) != 0) {
+    wanted = reinterpret_cast<const char*>(first);
+  }
 
   FcResult result = FcResultNoMatch;
   Pattern match(FcFontMatch(config_->fc, pattern.get(), &result));
@@ -86,6 +93,11 @@ std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   }
   if (FcPatternGetString(match.get(), FC_FULLNAME, 0, &name) == FcResultMatch && name) {
     face.fullName = reinterpret_cast<const char*>(name);
+  }
+  // A face has several family names ("DejaVu Sans", "DejaVu Sans Condensed").
+  face.missing = wanted;
+  for (int i = 0; !wanted.empty() && FcPatternGetString(match.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0) face.missing.clear();
   }
   return face;
 }

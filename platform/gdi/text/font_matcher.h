@@ -18,6 +18,9 @@ struct FaceFile {
   int index = 0;        // face index within the file
   std::string family;    // first family name of the face, as "DejaVu Sans"
   std::string fullName;  // as "DejaVu Sans Condensed Bold"
+  // The family the face-name mapping asked for when it is not installed and
+  // this face stands in for it; empty otherwise.
+  std::string missing;
 };
 
 class FontMatcher {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "designed_faces.h"
+
 namespace plat::text {
 
 namespace {
@@ -187,6 +189,12 @@ int RealizedFont::Width(std::wstring_view text) {
 }
 
 SIZE DialogBaseUnits(RealizedFont& font) {
+  // A stand-in keeps the layout of the face it stands in for.
+  if (!font.File().missing.empty()) {
+    if (const auto designed = DesignedBaseUnits(font.File().missing, font.EmHeight(), font.Metrics().tmWeight)) {
+      return *designed;
+    }
+  }
   const int width = font.Width(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   return {(width + 26) / 52, font.Metrics().tmHeight};
 }
