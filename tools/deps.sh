@@ -11,6 +11,8 @@ SPINORA_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end test under a virtual display
   xvfb xauth xdotool x11-utils
+  # xrdb, to load Xft.dpi into the virtual display for the high-DPI test
+  x11-xserver-utils
 )
 
 spinora_missing_packages() {

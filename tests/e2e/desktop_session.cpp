@@ -1,5 +1,6 @@
 #include "desktop_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,16 +27,23 @@ std::vector<std::string> EnvironmentFor(const std::string& display) {
   return env;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& errorFile = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
 }
 
 }  // namespace
@@ -53,9 +61,24 @@ DesktopSession::~DesktopSession() {
   }
 }
 
-bool DesktopSession::Launch(const std::string& program) {
-  child_ = Spawn({program}, EnvironmentFor(server_->Display()));
+bool DesktopSession::Launch(const std::string& program, const std::vector<std::string>& environment,
+                            const std::string& errorFile) {
+  std::vector<std::string> env = EnvironmentFor(server_->Display());
+  for (const std::string& entry : environment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    env.push_back(entry);
+  }
+  child_ = Spawn({program}, env, errorFile);
   return child_ > 0;
+}
+
+int DesktopSession::Run(const std::vector<std::string>& argv) {
+  const pid_t pid = Spawn(argv, EnvironmentFor(server_->Display()));
+  if (pid <= 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ::Window DesktopSession::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
@@ -70,11 +93,7 @@ bool DesktopSession::Launch(const std::string& program) {
 int DesktopSession::Xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = Spawn(argv, EnvironmentFor(server_->Display()));
-  if (pid <= 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Run(argv);
 }
 
 void DesktopSession::Click(::Window window, int x, int y) {

@@ -25,7 +25,13 @@ class DesktopSession {
   const std::string& Error() const { return error_; }
 
   // Starts `program` on the display; false when it cannot be started.
-  bool Launch(const std::string& program);
+  // `environment` adds NAME=value entries; with `errorFile` set, the
+  // program's stderr goes to that file.
+  bool Launch(const std::string& program, const std::vector<std::string>& environment = {},
+              const std::string& errorFile = {});
+  // Runs a command on the display and waits for it; its exit status.
+  int Run(const std::vector<std::string>& argv);
+  ::Display* XDisplay() const { return display_.get(); }
   // Waits for a window with the title; 0 when none came in time.
   ::Window WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
   // Runs xdotool with the arguments on the display; its exit status.
