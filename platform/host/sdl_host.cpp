@@ -341,11 +341,11 @@ class SdlHost final : public Host {
 };
 
 // SDL's framebuffer surfaces have no high-DPI drawable on Wayland, so the
-// output scale is left to a native Wayland host.
+// output scale is left to a native Wayland host. The X resources are read
+// before SDL opens its own connection.
 ScaleSources SdlScaleSources() {
   ScaleSources sources = EnvironmentScaleSources();
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::strcmp(driver, "x11") == 0) sources.xftDpi = ReadXftDpi;
+  if (std::getenv("DISPLAY")) sources.xftDpi = ReadXftDpi;
   return sources;
 }
 
@@ -375,9 +375,10 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error) {
   // stays composited like any other window.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  const ScaleFactor scale = DiscoverDeviceScale(SdlScaleSources());
   std::unique_ptr<SdlSession> session = SdlSession::Open(error);
   if (!session) return nullptr;
-  return std::make_unique<SdlHost>(std::move(session), DiscoverDeviceScale(SdlScaleSources()));
+  return std::make_unique<SdlHost>(std::move(session), scale);
 }
 
 }  // namespace plat::host
