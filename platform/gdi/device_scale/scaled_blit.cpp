@@ -52,7 +52,9 @@ void BlitAcrossScales(const Target& t, const Target& from, const Box& box, std::
   std::optional<Surface> copy;
   if (from.surface == t.surface) copy = from.surface->Clone();
   const Surface& source = copy ? *copy : *from.surface;
-  const auto [xs, ys] = axes(false);
+  const auto nearest = axes(false);
+  const SampleAxis& xs = nearest.first;
+  const SampleAxis& ys = nearest.second;
   std::vector<std::uint32_t> sampled;
   std::vector<std::uint32_t> converted;
   ForEachRun(t, box, [&](std::uint32_t* row, int y, int x0, int x1) {
