@@ -20,7 +20,7 @@ SampleAxis::SampleAxis(std::int64_t first, std::int64_t count, ScaleFactor to, S
   for (std::size_t i = 0; i < index_.size(); ++i) {
     const std::int64_t d = first + static_cast<std::int64_t>(i);
     // Source position of the pixel's centre, times 4 * qt: ((4d + 2) / qt + shift) * qf / 4.
-    const std::int64_t centre = (4 * d + 2) * qf + 4 * shift * qf * qt;
+    const std::int64_t centre = ((4 * d + 2) + shift * qt) * qf;
     // Smooth: in 1/256 of a source pixel, from the centre of source pixel 0.
     // Nearest: the pixel under the centre, taken whole.
     const std::int64_t v = smooth ? FloorDiv(centre * 64, qt) - 128 : FloorDiv(centre, 4 * qt) * 256;
