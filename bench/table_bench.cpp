@@ -1,9 +1,12 @@
 // The table window's costs on a headless desktop, in CPU time of this
 // process: one click handled with its repaint presented, and a full repaint
 // of the window. The real program runs; each measured step starts when the
-// window has nothing left to do and ends when it is idle again.
+// window has nothing left to do and ends when it is idle again. With a
+// scale the desktop draws the window at that device scale (1 to 4), and the
+// peak memory of the process is printed too.
 //
-//   table_bench [clicks]
+//   table_bench [clicks] [scale]
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -46,9 +49,11 @@ struct Figures {
 
 int main(int argc, char** argv) {
   const int clicks = argc > 1 ? std::max(8, std::atoi(argv[1])) : 400;
+  const plat::ScaleFactor scale = plat::ScaleFactor::FromValue(argc > 2 ? std::atof(argv[2]) : 1.0);
   spinora::InstallProgramResources();
   auto owned = std::make_unique<plat::host::HeadlessHost>();
   plat::host::HeadlessHost& host = *owned;
+  host.SetDeviceScale(scale);
   plat::user::AttachHost(std::move(owned));
 
   Figures click, repaint;
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
     GetClientRect(button, &r);
     POINT pt{r.right / 2, r.bottom / 2};
     MapWindowPoints(button, table, &pt, 1);
+    pt = {static_cast<LONG>(scale.ToDevice(pt.x)), static_cast<LONG>(scale.ToDevice(pt.y))};
     host.Advance(1000);  // no two clicks pair into a double click
     ++step;
     started = CpuMicroseconds();
@@ -92,7 +98,11 @@ int main(int argc, char** argv) {
   theApp.InitInstance();
   plat::user::Shutdown();
 
+  std::printf("device scale %.2f\n", scale.Value());
   click.Print("click handled and its repaint presented");
   repaint.Print("full repaint of the table window");
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%-40s %8ld kB\n", "peak resident memory", usage.ru_maxrss);
   return 0;
 }

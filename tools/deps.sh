@@ -33,6 +33,8 @@ SPINORA_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool x11-utils libxfixes-dev
+  # xrdb, to load Xft.dpi into the virtual display for the high-DPI test
+  x11-xserver-utils
   # the Debian package: dpkg-shlibdeps (through file) for its Depends, and
   # the checks of the package and of the installed desktop files
   dpkg-dev file lintian desktop-file-utils appstream

@@ -2,6 +2,8 @@
 #include <optional>
 #include <vector>
 
+#include "blit_conversion.h"
+#include "device_scale/scaled_blit.h"
 #include "raster.h"
 #include "state.h"
 
@@ -9,28 +11,15 @@ using namespace plat::gdi;
 
 namespace {
 
-// Converts source pixels into the destination's kind: monochrome 1 bits
-// become the destination's background colour and 0 bits its text colour;
-// colour pixels equal to the source's background colour become 1 bits, all
-// others 0 bits.
-struct SourceConversion {
-  enum { None, MonoToColor, ColorToMono } kind = None;
-  std::uint32_t one = 0, zero = 0, key = 0;
-
-  void Run(const std::uint32_t* in, std::uint32_t* out, int n) const {
-    if (kind == MonoToColor) {
-      for (int i = 0; i < n; ++i) out[i] = in[i] & kWhitePixel ? one : zero;
-    } else {
-      for (int i = 0; i < n; ++i) out[i] = (in[i] & kWhitePixel) == key ? kWhitePixel : 0;
-    }
-  }
-};
-
-// The surface pixel under the logical point (x, y) of a DC; empty for an
-// invalid DC or a point outside its visible area.
+// The target and surface coordinates of the logical point (x, y) of a DC;
+// empty for an invalid DC or a point outside its visible area.
 struct PixelRef {
-  std::uint32_t* pixel;
-  bool mono;
+  Target target;
+  std::int64_t x, y;
+  // The device pixel at the logical pixel's centre, which stands for it.
+  std::uint32_t Read() const {
+    return target.surface->Row(static_cast<int>(target.scale.CentreOf(y)))[target.scale.CentreOf(x)];
+  }
 };
 
 std::optional<PixelRef> VisiblePixel(HDC hdc, int x, int y) {
@@ -40,7 +29,7 @@ std::optional<PixelRef> VisiblePixel(HDC hdc, int x, int y) {
   if (!t) return std::nullopt;
   const std::int64_t sx = x + t->dx, sy = y + t->dy;
   if (!t->Visible(sx, sy)) return std::nullopt;
-  return PixelRef{&t->surface->Row(static_cast<int>(sy))[sx], t->mono};
+  return PixelRef{*t, sx, sy};
 }
 
 }  // namespace
@@ -66,9 +55,20 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
   const std::int64_t shiftX = std::int64_t{xSource} + from->dx - box.left;
   const std::int64_t shiftY = std::int64_t{ySource} + from->dy - box.top;
   const plat::Surface& pixels = *from->surface;
-  box = {std::max(box.left, -shiftX), std::max(box.top, -shiftY), std::min(box.right, pixels.Width() - shiftX),
-         std::min(box.bottom, pixels.Height() - shiftY)};
+  box = {std::max(box.left, -shiftX), std::max(box.top, -shiftY), std::min(box.right, from->Width() - shiftX),
+         std::min(box.bottom, from->Height() - shiftY)};
   if (box.Empty()) return TRUE;
+
+  SourceConversion conversion;
+  if (from->mono && !t->mono) {
+    conversion = {SourceConversion::MonoToColor, plat::PixelFromColor(dc->bkColor), plat::PixelFromColor(dc->textColor)};
+  } else if (!from->mono && t->mono) {
+    conversion = {SourceConversion::ColorToMono, 0, 0, plat::PixelFromColor(src->bkColor)};
+  }
+  if (t->Scaled() || from->Scaled()) {
+    BlitAcrossScales(*t, *from, box, shiftX, shiftY, code, *pattern, conversion);
+    return TRUE;
+  }
 
   // Blits within one surface read a copy, so overlapping areas come out as
   // if the source had been read whole first.
@@ -87,12 +87,6 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
     return pixels.Row(static_cast<int>(row + shiftY)) + (x0 + shiftX);
   };
 
-  SourceConversion conversion;
-  if (from->mono && !t->mono) {
-    conversion = {SourceConversion::MonoToColor, plat::PixelFromColor(dc->bkColor), plat::PixelFromColor(dc->textColor)};
-  } else if (!from->mono && t->mono) {
-    conversion = {SourceConversion::ColorToMono, 0, 0, plat::PixelFromColor(src->bkColor)};
-  }
   std::vector<std::uint32_t> converted;
   ForEachRun(*t, box, [&](std::uint32_t* row, int y0, int x0, int x1) {
     const std::uint32_t* in = sourceRun(y0, x0);
@@ -108,12 +102,13 @@ BOOL BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSourc
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   const std::optional<PixelRef> at = VisiblePixel(hdc, x, y);
-  return at ? plat::ColorFromPixel(*at->pixel) : CLR_INVALID;
+  return at ? plat::ColorFromPixel(at->Read()) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   const std::optional<PixelRef> at = VisiblePixel(hdc, x, y);
   if (!at) return CLR_INVALID;
-  *at->pixel = SolidPixel(at->mono, color);
-  return plat::ColorFromPixel(*at->pixel);
+  const std::uint32_t pixel = SolidPixel(at->target.mono, color);
+  FillBox(at->target, Box{at->x, at->y, at->x + 1, at->y + 1}, pixel);
+  return plat::ColorFromPixel(pixel);
 }

@@ -56,11 +56,12 @@ HGDIOBJ SelectBitmap(HDC hdc, Dc& dc, HBITMAP handle, Bitmap& bitmap) {
 
 }  // namespace
 
-HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, std::span<const RECT> clip) {
+HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, std::span<const RECT> clip, ScaleFactor scale) {
   if (!surface) return nullptr;
   Dc dc;
   dc.kind = DcKind::Surface;
   dc.surface = std::move(surface);
+  dc.scale = scale;
   dc.origin = origin;
   dc.clip = Region(clip).Rects();
   return NewDc(std::move(dc));
@@ -218,10 +219,9 @@ int GetClipBox(HDC hdc, LPRECT rect) {
   }
   Box bounds{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
   int pieces = 0;
-  const plat::Surface& s = *target->surface;
   for (const RECT& c : target->clip) {
     const Box piece{std::max<std::int64_t>(c.left, 0), std::max<std::int64_t>(c.top, 0),
-                    std::min<std::int64_t>(c.right, s.Width()), std::min<std::int64_t>(c.bottom, s.Height())};
+                    std::min<std::int64_t>(c.right, target->Width()), std::min<std::int64_t>(c.bottom, target->Height())};
     if (piece.Empty()) continue;
     ++pieces;
     bounds = {std::min(bounds.left, piece.left), std::min(bounds.top, piece.top), std::max(bounds.right, piece.right),

@@ -14,9 +14,13 @@ void CopyBitmap(const Target& t, const Bitmap& bitmap, const Box& box, COLORREF 
   const Box clipped{box.left, box.top, std::min<std::int64_t>(box.right, box.left + in.Width()),
                     std::min<std::int64_t>(box.bottom, box.top + in.Height())};
   const std::uint32_t one = SolidPixel(t.mono, background), zero = SolidPixel(t.mono, text);
+  // On a scaled surface each device pixel takes the bitmap pixel under its
+  // logical one.
+  const plat::ScaleFactor& scale = t.scale;
   ForEachRun(t, clipped, [&](std::uint32_t* row, int y, int x0, int x1) {
-    const std::uint32_t* src = in.Row(static_cast<int>(y - box.top)) + (x0 - box.left);
-    for (int x = x0; x < x1; ++x, ++src) {
+    const std::uint32_t* line = in.Row(static_cast<int>(scale.ToLogical(y) - box.top));
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t* src = line + (scale.ToLogical(x) - box.left);
       if (bitmap.mono) {
         row[x] = *src & kWhitePixel ? one : zero;
       } else {
@@ -34,9 +38,9 @@ void Emboss(const Target& t, const plat::Surface& image, std::int64_t x, std::in
     const std::uint32_t pixel = SolidPixel(t.mono, GetSysColor(colorIndex));
     ForEachRun(t, Box{left, top, left + image.Width(), top + image.Height()},
                [&](std::uint32_t* row, int py, int x0, int x1) {
-                 const std::uint32_t* src = image.Row(static_cast<int>(py - top));
+                 const std::uint32_t* src = image.Row(static_cast<int>(t.scale.ToLogical(py) - top));
                  for (int px = x0; px < x1; ++px) {
-                   if ((src[px - left] & kWhitePixel) != kWhitePixel) row[px] = pixel;
+                   if ((src[t.scale.ToLogical(px) - left] & kWhitePixel) != kWhitePixel) row[px] = pixel;
                  }
                });
   };

@@ -58,7 +58,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
 
 // The frame is dotted: a pixel is inverted when the sum of its device
 // coordinates is even, so the dots line up across calls on the same DC and
-// a second call restores every pixel.
+// a second call restores every pixel. On a scaled surface each dot is one
+// logical pixel's device pixels.
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   Dc* dc = FindDc(hdc);
   if (!dc || !rect) return FALSE;
@@ -66,10 +67,21 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   if (!t) return TRUE;
   const std::int64_t originX = dc->origin.x, originY = dc->origin.y;
   for (const Box& strip : FrameStrips(t->ToSurface(BoxOf(*rect)))) {
-    ForEachRun(*t, strip, [&](std::uint32_t* row, int y, int x0, int x1) {
-      const std::int64_t parity = (y - originY + x0 - originX) & 1;
-      for (int x = x0 + static_cast<int>(parity); x < x1; x += 2) row[x] ^= kWhitePixel;
-    });
+    for (const RECT& c : t->clip) {
+      const Box part{std::max<std::int64_t>({strip.left, c.left, 0}), std::max<std::int64_t>({strip.top, c.top, 0}),
+                     std::min<std::int64_t>({strip.right, c.right, t->Width()}),
+                     std::min<std::int64_t>({strip.bottom, c.bottom, t->Height()})};
+      for (std::int64_t y = part.top; y < part.bottom; ++y) {
+        const std::int64_t parity = (y - originY + part.left - originX) & 1;
+        for (std::int64_t x = part.left + parity; x < part.right; x += 2) {
+          const Box d = DevicePixels(*t, Box{x, y, x + 1, y + 1});
+          for (std::int64_t dy = d.top; dy < d.bottom; ++dy) {
+            std::uint32_t* row = t->surface->Row(static_cast<int>(dy));
+            for (std::int64_t dx = d.left; dx < d.right; ++dx) row[dx] ^= kWhitePixel;
+          }
+        }
+      }
+    }
   }
   return TRUE;
 }

@@ -1,4 +1,5 @@
 // Icons and cursors: creation from bitmaps, their information, drawing.
+#include "device_scale/scaled_icon.h"
 #include "icon_draw.h"
 #include "state.h"
 #include "window_system.h"
@@ -43,13 +44,19 @@ void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon&
   const int imageTop = icon.color ? 0 : icon.height;
   const bool blend = icon.alpha && (flags & DI_IMAGE);
   const bool useMask = (flags & DI_MASK) && !blend;
+  if (target.Scaled() && !target.mono && (flags & DI_NORMAL) == DI_NORMAL) {
+    PaintIconSmooth(target, x, y, icon, width, height);
+    return;
+  }
+  // Otherwise each device pixel takes the icon pixel under its logical one.
+  const ScaleFactor& scale = target.scale;
   const Box box{x, y, x + width, y + height};
   ForEachRun(target, box, [&](std::uint32_t* row, int py, int x0, int x1) {
-    const int sy = static_cast<int>((py - y) * icon.height / height);
+    const int sy = static_cast<int>((scale.ToLogical(py) - y) * icon.height / height);
     const std::uint32_t* maskRow = icon.mask.Row(sy);
     const std::uint32_t* imageRow = image.Row(imageTop + sy);
     for (int px = x0; px < x1; ++px) {
-      const auto sx = static_cast<std::size_t>((px - x) * icon.width / width);
+      const auto sx = static_cast<std::size_t>((scale.ToLogical(px) - x) * icon.width / width);
       std::uint32_t& d = row[px];
       if (blend) {
         const std::uint32_t s = imageRow[sx], a = s >> 24;

@@ -17,7 +17,7 @@ Box VisibleBounds(const Target& t) {
          std::max<std::int64_t>(b.right, c.right), std::max<std::int64_t>(b.bottom, c.bottom)};
   }
   return {std::max<std::int64_t>(b.left, 0), std::max<std::int64_t>(b.top, 0),
-          std::min<std::int64_t>(b.right, t.surface->Width()), std::min<std::int64_t>(b.bottom, t.surface->Height())};
+          std::min<std::int64_t>(b.right, t.Width()), std::min<std::int64_t>(b.bottom, t.Height())};
 }
 
 // Steps along the longer axis from `from` (included) to `to` (excluded); the
@@ -42,7 +42,7 @@ void DrawDiagonal(const Target& t, std::int64_t x0, std::int64_t y0, std::int64_
     const auto offset = static_cast<std::int64_t>((static_cast<__int128>(2) * k * minorSpan + steps) / (2 * steps));
     const std::int64_t major = major0 + majorDir * k, minor = minor0 + minorDir * offset;
     const std::int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-    if (t.Visible(x, y)) t.surface->Row(static_cast<int>(y))[x] = pixel;
+    FillBox(t, Box{x, y, x + 1, y + 1}, pixel);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/scale_factor.h"
 #include "base/surface.h"
 #include "windows.h"
 
@@ -52,6 +53,9 @@ struct Dc {
   // Visible rectangles in surface coordinates, disjoint. Memory DCs see their
   // whole bitmap; window DCs see what the window system sets.
   std::vector<RECT> clip;
+  // Device pixels per logical pixel of the surface: a top-level window's
+  // surface is device-sized, while origin and clip stay logical.
+  ScaleFactor scale;
 
   int bkMode = OPAQUE;
   COLORREF bkColor = 0xFFFFFF;

@@ -12,11 +12,12 @@ std::optional<Target> TargetOf(Dc& dc) {
   t.dx = std::int64_t{dc.origin.x} + dc.viewportOrg.x;
   t.dy = std::int64_t{dc.origin.y} + dc.viewportOrg.y;
   t.clip = dc.clip;
+  t.scale = dc.scale;
   return t;
 }
 
 bool Target::Visible(std::int64_t x, std::int64_t y) const {
-  if (x < 0 || y < 0 || x >= surface->Width() || y >= surface->Height()) return false;
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return false;
   for (const RECT& c : clip) {
     if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) return true;
   }

@@ -19,16 +19,24 @@ struct Box {
 
 // Where a DC's drawing lands: its pixels, the offset from its logical to
 // surface coordinates, and the visible rectangles in surface coordinates.
+// Surface coordinates are logical pixels of the surface; a scaled surface
+// holds `scale` device pixels for each, and only ForEachRun and the code in
+// device_scale/ deal in device pixels.
 struct Target {
   Surface* surface = nullptr;
   bool mono = false;
   std::int64_t dx = 0;
   std::int64_t dy = 0;
   std::span<const RECT> clip;
+  ScaleFactor scale;
 
   Box ToSurface(const Box& logical) const {
     return {logical.left + dx, logical.top + dy, logical.right + dx, logical.bottom + dy};
   }
+  bool Scaled() const { return !scale.IsIdentity(); }
+  // The surface's size in surface (logical) pixels.
+  std::int64_t Width() const { return scale.ToLogical(surface->Width()); }
+  std::int64_t Height() const { return scale.ToLogical(surface->Height()); }
   bool Visible(std::int64_t x, std::int64_t y) const;
 };
 
@@ -38,18 +46,32 @@ std::optional<Target> TargetOf(Dc& dc);
 inline Box BoxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 inline Box BoxOf(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { return {x, y, x + w, y + h}; }
 
+// The device pixels that a box of surface coordinates covers, within the
+// surface; empty when none.
+inline Box DevicePixels(const Target& target, const Box& box) {
+  const ScaleFactor& s = target.scale;
+  Box d = target.Scaled() ? Box{s.ToDevice(box.left), s.ToDevice(box.top), s.ToDevice(box.right), s.ToDevice(box.bottom)}
+                          : box;
+  d = {std::max<std::int64_t>(d.left, 0), std::max<std::int64_t>(d.top, 0),
+       std::min<std::int64_t>(d.right, target.surface->Width()), std::min<std::int64_t>(d.bottom, target.surface->Height())};
+  return d;
+}
+
 // Calls f(row, y, x0, x1) for each visible run of `box` (surface coordinates):
 // row points at pixel 0 of surface row y, and [x0, x1) lies inside the surface
-// and one clip rectangle.
+// and one clip rectangle. This is where logical pixels become device pixels:
+// on a scaled surface y, x0 and x1 are device pixels, those that the scaled
+// edges of the box cover.
 template <class F>
 void ForEachRun(const Target& target, const Box& box, F&& f) {
   Surface& s = *target.surface;
   for (const RECT& c : target.clip) {
-    const std::int64_t left = std::max<std::int64_t>({box.left, c.left, 0});
-    const std::int64_t right = std::min<std::int64_t>({box.right, c.right, s.Width()});
-    const std::int64_t top = std::max<std::int64_t>({box.top, c.top, 0});
-    const std::int64_t bottom = std::min<std::int64_t>({box.bottom, c.bottom, s.Height()});
-    if (left >= right || top >= bottom) continue;
+    const Box visible{std::max<std::int64_t>(box.left, c.left), std::max<std::int64_t>(box.top, c.top),
+                      std::min<std::int64_t>(box.right, c.right), std::min<std::int64_t>(box.bottom, c.bottom)};
+    if (visible.Empty()) continue;
+    const Box d = DevicePixels(target, visible);
+    if (d.Empty()) continue;
+    const std::int64_t left = d.left, right = d.right, top = d.top, bottom = d.bottom;
     for (int y = static_cast<int>(top); y < bottom; ++y) {
       f(s.Row(y), y, static_cast<int>(left), static_cast<int>(right));
     }

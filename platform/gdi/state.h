@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/handle_table.h"
+#include "gdi/device_scale/resample_cache.h"
 #include "gdi/text/font_cache.h"
 #include "objects.h"
 
@@ -48,6 +49,8 @@ struct State {
   std::map<WORD, HICON> systemCursors;
   // Realised fonts, set up when text is first measured or drawn.
   std::unique_ptr<text::FontCache> fonts;
+  // Bitmaps enlarged for scaled windows.
+  ResampleCache resampled;
 };
 
 State& Layer();

@@ -1,17 +1,27 @@
 #include "text_glue.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "device_scale/scaled_text.h"
 #include "state.h"
 
 namespace plat::gdi {
 
 namespace {
 
-text::FontRequest RequestOf(const LOGFONTW& log) {
+// Heights of either sign scale by their size; the default cell height too.
+int ScaledHeight(LONG height, ScaleFactor scale) {
+  if (scale.IsIdentity()) return height;
+  const std::int64_t size = height == 0 ? text::RealizedFont::kDefaultCellHeight : std::abs(std::int64_t{height});
+  const auto scaled = static_cast<int>(std::min<std::int64_t>(scale.ToDevice(size), text::RealizedFont::kMaxPixelHeight));
+  return height < 0 ? -scaled : scaled;
+}
+
+text::FontRequest RequestOf(const LOGFONTW& log, ScaleFactor scale) {
   text::FontRequest request;
-  request.height = log.lfHeight;
+  request.height = ScaledHeight(log.lfHeight, scale);
   request.weight = log.lfWeight;
   request.italic = log.lfItalic != 0;
   request.underline = log.lfUnderline != 0;
@@ -25,10 +35,10 @@ text::FontRequest RequestOf(const LOGFONTW& log) {
 
 }  // namespace
 
-text::RealizedFont* RealizeFont(const Font& font) {
+text::RealizedFont* RealizeFont(const Font& font, ScaleFactor scale) {
   State& s = Layer();
   if (!s.fonts) s.fonts = text::FontCache::Create();
-  return s.fonts ? s.fonts->Get(RequestOf(font.log)) : nullptr;
+  return s.fonts ? s.fonts->Get(RequestOf(font.log, scale)) : nullptr;
 }
 
 text::RealizedFont* RealizeDcFont(const Dc& dc) {
@@ -38,6 +48,10 @@ text::RealizedFont* RealizeDcFont(const Dc& dc) {
 
 void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const text::GlyphRun& run,
              const RECT* bound) {
+  if (target.Scaled()) {
+    DrawRunScaled(dc, target, font, run, bound);
+    return;
+  }
   std::vector<RECT> clip;
   std::span<const RECT> visible = target.clip;
   if (bound) {

@@ -9,8 +9,9 @@
 
 namespace plat::gdi {
 
-// Null when no face can be opened.
-text::RealizedFont* RealizeFont(const Font& font);
+// Null when no face can be opened. At a scale, the font is realised that
+// many times larger, for drawing into a scaled surface.
+text::RealizedFont* RealizeFont(const Font& font, ScaleFactor scale = {});
 // The font selected into the DC (which lives on while selected even when its
 // owner has deleted it).
 text::RealizedFont* RealizeDcFont(const Dc& dc);

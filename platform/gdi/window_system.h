@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "base/scale_factor.h"
 #include "base/surface.h"
 #include "windows.h"
 
@@ -15,8 +16,10 @@ namespace plat::gdi {
 // A DC drawing into `surface` with its device origin at `origin` and clipped
 // to the union of `clip`, both in surface coordinates. It keeps the surface
 // alive; the window system frees it with DestroySurfaceDc (DeleteDC refuses
-// it). Null when the surface is null.
-HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, std::span<const RECT> clip);
+// it). Null when the surface is null. A scaled surface holds `scale` device
+// pixels per surface coordinate; its users still draw in logical pixels.
+HDC CreateSurfaceDc(std::shared_ptr<Surface> surface, POINT origin, std::span<const RECT> clip,
+                    ScaleFactor scale = {});
 bool SetSurfaceDcClip(HDC hdc, std::span<const RECT> clip);
 bool DestroySurfaceDc(HDC hdc);
 

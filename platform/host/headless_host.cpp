@@ -8,13 +8,15 @@
 namespace plat::host {
 
 WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
-  std::optional<Surface> shown = Surface::Create(spec.clientSize.cx, spec.clientSize.cy);
+  std::optional<Surface> shown = Surface::Create(static_cast<int>(scale_.ToDevice(spec.clientSize.cx)),
+                                                static_cast<int>(scale_.ToDevice(spec.clientSize.cy)));
   if (!shown) return 0;
   const WindowId id = nextId_++;
   Window& window = windows_[id];
   window.title = spec.title;
   window.position = spec.position;
   window.clientSize = spec.clientSize;
+  window.scale = scale_;
   window.minimizeBox = spec.minimizeBox;
   window.popup = spec.popup;
   window.shown = std::move(*shown);
@@ -50,9 +52,10 @@ void HeadlessHost::Activate(WindowId window) {
 void HeadlessHost::Present(WindowId window, const Surface& pixels, const RECT& rect) {
   Window* w = FindMutable(window);
   if (!w) return;
-  const RECT clipped{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0),
-                     std::min<LONG>({rect.right, pixels.Width(), w->shown.Width()}),
-                     std::min<LONG>({rect.bottom, pixels.Height(), w->shown.Height()})};
+  const auto device = [&](LONG e) { return static_cast<LONG>(w->scale.ToDevice(e)); };
+  const RECT clipped{std::max<LONG>(device(rect.left), 0), std::max<LONG>(device(rect.top), 0),
+                     std::min<LONG>({device(rect.right), pixels.Width(), w->shown.Width()}),
+                     std::min<LONG>({device(rect.bottom), pixels.Height(), w->shown.Height()})};
   if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) return;
   const std::size_t bytes = static_cast<std::size_t>(clipped.right - clipped.left) * sizeof(std::uint32_t);
   for (LONG y = clipped.top; y < clipped.bottom; ++y) {
@@ -87,6 +90,7 @@ bool HeadlessHost::NextEvent(Event& event, bool wait) {
   script_.pop_front();
   now_ = std::max(now_, event.time);
   Apply(event);
+  ToLogical(event);
   return true;
 }
 
@@ -111,6 +115,14 @@ void HeadlessHost::Apply(const Event& event) {
     default:
       break;
   }
+}
+
+void HeadlessHost::ToLogical(Event& event) const {
+  const bool pointer =
+      event.kind == EventKind::MouseMove || event.kind == EventKind::MouseDown || event.kind == EventKind::MouseUp;
+  const Window* w = Find(event.window);
+  if (!pointer || !w) return;
+  event.pt = {static_cast<LONG>(w->scale.ToLogical(event.pt.x)), static_cast<LONG>(w->scale.ToLogical(event.pt.y))};
 }
 
 void HeadlessHost::SetScreenSize(SIZE size) {

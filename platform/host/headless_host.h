@@ -38,13 +38,14 @@ class HeadlessHost final : public Host {
   struct Window {
     std::wstring title;
     POINT position{};
-    SIZE clientSize{};
+    SIZE clientSize{};  // logical
+    ScaleFactor scale;
     bool minimizeBox = true;
     bool popup = false;
     ShowMode show = ShowMode::Hidden;
     std::optional<Surface> icon;
-    Surface shown;                // what the desktop shows of the client area
-    std::vector<RECT> presented;  // each presented rectangle, clipped, in order
+    Surface shown;                // what the desktop shows of the client area, device pixels
+    std::vector<RECT> presented;  // each presented rectangle, clipped, in order (device pixels)
   };
   struct ImageCursor {
     Surface image;
@@ -53,6 +54,11 @@ class HeadlessHost final : public Host {
   using Cursor = std::variant<SystemCursor, ImageCursor>;
 
   HeadlessHost() = default;
+
+  ScaleFactor DeviceScale() const override { return scale_; }
+  // For windows made from now on, as a desktop's factor is read at start-up.
+  // Pointer positions in the script are then device pixels of the window.
+  void SetDeviceScale(ScaleFactor scale) { scale_ = scale; }
 
   WindowId CreateTopLevel(const WindowSpec& spec) override;
   void DestroyTopLevel(WindowId window) override;
@@ -116,12 +122,15 @@ class HeadlessHost final : public Host {
   Window* FindMutable(WindowId window);
   void PushPointer(EventKind kind, WindowId window, POINT pt, MouseButton button);
   void Apply(const Event& event);
+  // Pointer positions of the script are the window's device pixels.
+  void ToLogical(Event& event) const;
 
   std::map<WindowId, Window> windows_;
   WindowId nextId_ = 1;
   WindowId active_ = 0;
   WindowId captured_ = 0;
   Cursor cursor_ = SystemCursor::Arrow;
+  ScaleFactor scale_;
   SIZE screen_{1280, 800};
   RECT workArea_{0, 0, 1280, 800};
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "base/scale_factor.h"
 #include "base/surface.h"
 #include "win/types.h"
 
@@ -19,6 +20,10 @@ using WindowId = std::uint32_t;
 
 enum class ShowMode { Hidden, Normal, Minimized };
 
+// Sizes and positions are logical (96-DPI) pixels throughout: a host whose
+// windows have a device scale makes each top-level window that many times
+// larger on the desktop, takes its pixels at that size and maps pointer
+// positions back to logical ones.
 struct WindowSpec {
   std::wstring title;
   POINT position{};  // top-left corner of the client area, screen coordinates
@@ -67,6 +72,10 @@ class Host {
  public:
   virtual ~Host() = default;
 
+  // The device scale of every top-level window, found once at start-up:
+  // windows keep it when they move to a screen of another scale.
+  virtual ScaleFactor DeviceScale() const { return {}; }
+
   // A hidden top-level window; 0 when the desktop refuses it.
   virtual WindowId CreateTopLevel(const WindowSpec& spec) = 0;
   virtual void DestroyTopLevel(WindowId window) = 0;
@@ -79,8 +88,8 @@ class Host {
   // Raises the window and gives it the desktop's keyboard focus.
   virtual void Activate(WindowId window) = 0;
 
-  // Shows `rect` (client coordinates, clipped to the surface) of `pixels`,
-  // which is the window's whole client area.
+  // Shows `rect` (logical client coordinates, clipped to the surface) of
+  // `pixels`, which is the window's whole client area at device size.
   virtual void Present(WindowId window, const Surface& pixels, const RECT& rect) = 0;
 
   // While captured, pointer events keep coming to `window` when the pointer is

@@ -12,10 +12,12 @@
 
 #include "base/text.h"
 #include "host/desktop_lost.h"
+#include "host/device_scale.h"
 #include "host/sdl_keys.h"
 #include "host/stderr_capture.h"
 #include "host/wait_set.h"
 #include "host/x11_error_filter.h"
+#include "host/x11_resources.h"
 #include "spinora_identity.h"
 
 namespace plat::host {
@@ -136,21 +138,26 @@ bool TranslateButton(Uint8 sdlButton, MouseButton& button) {
   }
 }
 
+// SDL reports device pixels; the window system sees logical ones.
+POINT Logical(ScaleFactor scale, int x, int y) {
+  return POINT{static_cast<LONG>(scale.ToLogical(x)), static_cast<LONG>(scale.ToLogical(y))};
+}
+
 // False for SDL events that have no counterpart here.
-bool Translate(const SDL_Event& e, Event& event) {
+bool Translate(const SDL_Event& e, ScaleFactor scale, Event& event) {
   event = Event{};
   event.time = e.common.timestamp;
   switch (e.type) {
     case SDL_MOUSEMOTION:
       event.kind = EventKind::MouseMove;
       event.window = e.motion.windowID;
-      event.pt = POINT{e.motion.x, e.motion.y};
+      event.pt = Logical(scale, e.motion.x, e.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       event.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
       event.window = e.button.windowID;
-      event.pt = POINT{e.button.x, e.button.y};
+      event.pt = Logical(scale, e.button.x, e.button.y);
       return TranslateButton(e.button.button, event.button);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -160,7 +167,9 @@ bool Translate(const SDL_Event& e, Event& event) {
       event.repeat = e.key.repeat != 0;
       return event.vk != 0;
     case SDL_WINDOWEVENT:
-      return TranslateWindowEvent(e.window, event);
+      if (!TranslateWindowEvent(e.window, event)) return false;
+      if (event.kind == EventKind::Moved) event.pt = Logical(scale, event.pt.x, event.pt.y);
+      return true;
     case SDL_QUIT:
       event.kind = EventKind::Quit;
       return true;
@@ -171,15 +180,18 @@ bool Translate(const SDL_Event& e, Event& event) {
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(std::unique_ptr<SdlSession> session) : session_(std::move(session)) {}
+  SdlHost(std::unique_ptr<SdlSession> session, ScaleFactor scale) : session_(std::move(session)), scale_(scale) {}
+
+  ScaleFactor DeviceScale() const override { return scale_; }
 
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     // SDL gives no say over the title bar's buttons, so spec.minimizeBox is
     // left to the window manager, which offers a minimise button by default.
     const std::string title = Utf8FromWide(spec.title);
     const Uint32 kind = spec.popup ? SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS : 0;
-    WindowPtr window(SDL_CreateWindow(title.c_str(), spec.position.x, spec.position.y, spec.clientSize.cx,
-                                      spec.clientSize.cy, SDL_WINDOW_HIDDEN | kind));
+    WindowPtr window(SDL_CreateWindow(title.c_str(), Device(spec.position.x), Device(spec.position.y),
+                                      Device(spec.clientSize.cx), Device(spec.clientSize.cy),
+                                      SDL_WINDOW_HIDDEN | kind));
     if (!window) return 0;
     const WindowId id = SDL_GetWindowID(window.get());
     if (id == 0) return 0;
@@ -224,7 +236,7 @@ class SdlHost final : public Host {
   }
 
   void Move(WindowId window, POINT position) override {
-    if (SDL_Window* w = Find(window)) SDL_SetWindowPosition(w, position.x, position.y);
+    if (SDL_Window* w = Find(window)) SDL_SetWindowPosition(w, Device(position.x), Device(position.y));
   }
 
   void Activate(WindowId window) override {
@@ -236,10 +248,10 @@ class SdlHost final : public Host {
     if (!w) return;
     SDL_Surface* target = SDL_GetWindowSurface(w);
     if (!target) CannotShow();
-    const int left = std::max<int>(rect.left, 0);
-    const int top = std::max<int>(rect.top, 0);
-    const int right = std::min<int>({rect.right, pixels.Width(), target->w});
-    const int bottom = std::min<int>({rect.bottom, pixels.Height(), target->h});
+    const int left = std::max<int>(Device(rect.left), 0);
+    const int top = std::max<int>(Device(rect.top), 0);
+    const int right = std::min<int>({Device(rect.right), pixels.Width(), target->w});
+    const int bottom = std::min<int>({Device(rect.bottom), pixels.Height(), target->h});
     if (left >= right || top >= bottom) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) CannotShow();
     auto* dst = static_cast<std::uint8_t*>(target->pixels) + static_cast<std::size_t>(top) * target->pitch +
@@ -288,13 +300,13 @@ class SdlHost final : public Host {
   SIZE ScreenSize() const override {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) != 0) return SIZE{};
-    return SIZE{bounds.w, bounds.h};
+    return SIZE{Logical(bounds.w), Logical(bounds.h)};
   }
 
   RECT WorkArea() const override {
     SDL_Rect area{};
     if (SDL_GetDisplayUsableBounds(0, &area) != 0 && SDL_GetDisplayBounds(0, &area) != 0) return RECT{};
-    return RECT{area.x, area.y, area.x + area.w, area.y + area.h};
+    return RECT{Logical(area.x), Logical(area.y), Logical(area.x + area.w), Logical(area.y + area.h)};
   }
 
   bool NextEvent(Event& event, bool wait) override {
@@ -305,7 +317,7 @@ class SdlHost final : public Host {
           CheckStillShown(*e.syswm.msg);
           continue;
         }
-        if (Translate(e, event)) return true;
+        if (Translate(e, scale_, event)) return true;
       }
       if (!wait) {
         watched_.ServeReady();
@@ -338,6 +350,9 @@ class SdlHost final : public Host {
   std::uint32_t Now() const override { return SDL_GetTicks(); }
 
  private:
+  int Device(LONG logical) const { return static_cast<int>(scale_.ToDevice(logical)); }
+  LONG Logical(int device) const { return static_cast<LONG>(scale_.ToLogical(device)); }
+
   SDL_Window* Find(WindowId window) const {
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
@@ -384,12 +399,22 @@ class SdlHost final : public Host {
   }
 
   std::unique_ptr<SdlSession> session_;
+  ScaleFactor scale_;
   std::map<WindowId, WindowPtr> windows_;
   Display* display_ = nullptr;
   WaitSet watched_;
   std::array<CursorPtr, static_cast<std::size_t>(SystemCursor::No) + 1> systemCursors_;
   CursorPtr imageCursor_;
 };
+
+// SDL's framebuffer surfaces have no high-DPI drawable on Wayland, so the
+// output scale is left to a native Wayland host. The X resources are read
+// before SDL opens its own connection.
+ScaleSources SdlScaleSources() {
+  ScaleSources sources = EnvironmentScaleSources();
+  if (std::getenv("DISPLAY")) sources.xftDpi = ReadXftDpi;
+  return sources;
+}
 
 }  // namespace
 
@@ -423,9 +448,10 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error, const char* driver) {
   // one the user set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", spinora::kAppId, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, spinora::kDisplayName);
+  const ScaleFactor scale = DiscoverDeviceScale(SdlScaleSources());
   std::unique_ptr<SdlSession> session = SdlSession::Open(driver, error);
   if (!session) return nullptr;
-  return std::make_unique<SdlHost>(std::move(session));
+  return std::make_unique<SdlHost>(std::move(session), scale);
 }
 
 }  // namespace plat::host

@@ -73,7 +73,7 @@ Region VisibleRegion(HWND hwnd) {
 HDC OpenDC(HWND hwnd, const std::vector<RECT>& clip) {
   WindowSystem& ws = WindowSystem::Get();
   Window* root = ws.Find(RootOf(hwnd));
-  const HDC hdc = gdi::CreateSurfaceDc(SurfaceOf(*root), OriginInRoot(hwnd), clip);
+  const HDC hdc = gdi::CreateSurfaceDc(SurfaceOf(*root), OriginInRoot(hwnd), clip, root->top->scale);
   if (!hdc) return nullptr;
   RECT bounds{};
   for (const RECT& r : clip) UnionRect(&bounds, &bounds, &r);

@@ -12,14 +12,19 @@ bool IsTransientPopup(const Window& w) {
 }
 
 bool MakeTopLevel(Window& w) {
-  if (static_cast<std::int64_t>(w.Width()) * w.Height() > Surface::kMaxPixels) return false;
+  host::Host* host = CurrentHost();
+  const ScaleFactor scale = host ? host->DeviceScale() : ScaleFactor();
+  if (scale.ToDevice(w.Width()) * scale.ToDevice(w.Height()) > Surface::kMaxPixels) return false;
   w.top = std::make_unique<TopLevel>();
+  w.top->scale = scale;
   return true;
 }
 
 std::shared_ptr<Surface> SurfaceOf(Window& w) {
   if (!w.top->surface) {
-    if (auto surface = Surface::Create(w.Width(), w.Height())) {
+    const ScaleFactor scale = w.top->scale;
+    if (auto surface = Surface::Create(static_cast<int>(scale.ToDevice(w.Width())),
+                                       static_cast<int>(scale.ToDevice(w.Height())))) {
       w.top->surface = std::make_shared<Surface>(std::move(*surface));
     }
   }

@@ -39,6 +39,9 @@ class ControlState {
 // desktop. The desktop draws the frame, so the window rectangle of a
 // top-level window is its client area.
 struct TopLevel {
+  // The host's device scale when the window was made; the surface holds
+  // the client area at that many device pixels per logical one.
+  ScaleFactor scale;
   std::shared_ptr<Surface> surface;
   host::WindowId hostWindow = 0;
   RECT dirty{};  // client coordinates, shown at the next present

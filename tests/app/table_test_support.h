@@ -31,6 +31,16 @@ class CSpinoraDlgProbe {
   static CFont& MessageFont() { return Table().m_fontMessage; }
   static CFont& NumberFont() { return Table().m_fontNumbers; }
   static int Entered() { return Table().m_nEntered; }
+  // The number the latest click entered into the group.
+  static UINT LastEntered() {
+    const CSpinoraDlg& t = Table();
+    switch (t.m_nEntered) {
+      case 1: return t.m_nFirst;
+      case 2: return t.m_nSecond;
+      case 3: return t.m_nThird;
+      default: return t.m_nFourth;
+    }
+  }
 };
 
 namespace app_test {

@@ -111,6 +111,14 @@ void DesktopSession::StopServer() {
   server_.reset();
 }
 
+int DesktopSession::Run(const std::vector<std::string>& argv) {
+  const pid_t pid = Spawn(argv, EnvironmentFor(server_->Display()));
+  if (pid <= 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 ::Window DesktopSession::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
@@ -123,11 +131,7 @@ void DesktopSession::StopServer() {
 int DesktopSession::Xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = Spawn(argv, EnvironmentFor(server_->Display()));
-  if (pid <= 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Run(argv);
 }
 
 void DesktopSession::Click(::Window window, int x, int y) {

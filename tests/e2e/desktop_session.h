@@ -38,6 +38,8 @@ class DesktopSession {
               const std::vector<std::string>& environment = {});
   // What the program wrote on stderr, read until it closed it (bounded in time).
   std::string ErrorOutput();
+  // Runs a command on the display and waits for it; its exit status.
+  int Run(const std::vector<std::string>& argv);
   // Waits for a window with the title; 0 when none came in time.
   ::Window WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
   // Runs xdotool with the arguments on the display; its exit status.

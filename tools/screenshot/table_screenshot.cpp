@@ -2,10 +2,13 @@
 // program on a headless desktop: after the clicks given (numbers separated by
 // commas), one picture per argument.
 //
-//   table_screenshot out.png 1,2,3,4 [more.png 10,10,10,30 ...]
+//   table_screenshot [--scale S] out.png 1,2,3,4 [more.png 10,10,10,30 ...]
 //
-// Each picture continues the session of the one before.
+// Each picture continues the session of the one before. With --scale the
+// desktop has that device scale (1 to 4 in quarter steps), as a high-DPI
+// screen does, and the pictures are that many times larger.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,18 +38,34 @@ plat::host::WindowId HostWindowOf(HWND hwnd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc % 2 != 1) {
-    std::fprintf(stderr, "usage: %s out.png numbers [out.png numbers ...]\n", argv[0]);
+  int first = 1;
+  plat::ScaleFactor scale;
+  if (argc > 2 && std::string(argv[1]) == "--scale") {
+    const double value = std::atof(argv[2]);
+    if (value < 1 || value > 4) {
+      std::fprintf(stderr, "%s: --scale takes a factor from 1 to 4\n", argv[0]);
+      return 2;
+    }
+    scale = plat::ScaleFactor::FromValue(value);
+    first = 3;
+  }
+  if (argc - first < 2 || (argc - first) % 2 != 0) {
+    std::fprintf(stderr, "usage: %s [--scale S] out.png numbers [out.png numbers ...]\n", argv[0]);
     return 2;
   }
   std::vector<std::pair<std::string, std::vector<int>>> shots;
-  for (int i = 1; i + 1 < argc; i += 2) shots.emplace_back(argv[i], Numbers(argv[i + 1]));
+  for (int i = first; i + 1 < argc; i += 2) shots.emplace_back(argv[i], Numbers(argv[i + 1]));
 
   spinora::InstallProgramResources();
   auto owned = std::make_unique<plat::host::HeadlessHost>();
   plat::host::HeadlessHost& host = *owned;
+  host.SetDeviceScale(scale);
   plat::user::AttachHost(std::move(owned));
 
+  // The desktop's pointer positions are device pixels.
+  const auto Device = [&scale](POINT pt) {
+    return POINT{static_cast<LONG>(scale.ToDevice(pt.x)), static_cast<LONG>(scale.ToDevice(pt.y))};
+  };
   std::size_t next = 0;
   bool clicked = false;
   bool ok = true;
@@ -65,10 +84,10 @@ int main(int argc, char** argv) {
         GetClientRect(button, &r);
         POINT pt{r.right / 2, r.bottom / 2};
         MapWindowPoints(button, table, &pt, 1);
-        host.PushClick(window, pt);
+        host.PushClick(window, Device(pt));
       }
       // Where a person's pointer rests after the clicks: off the buttons.
-      host.PushMouseMove(window, {10, 180});
+      host.PushMouseMove(window, Device({10, 180}));
       clicked = true;
       return;
     }

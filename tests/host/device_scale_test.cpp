@@ -1,0 +1,102 @@
+// Finding the device scale from the desktop's settings, and the mapping
+// between logical and device pixels that every host and the drawing layer
+// share.
+#include "host/device_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace plat::host {
+namespace {
+
+std::optional<std::string> Unset() { return std::nullopt; }
+
+struct Case {
+  const char* name;
+  std::optional<std::string> spinora, gdk, gdkDpi, xft;
+  std::optional<double> output;
+  double want;
+  int warnings;
+};
+
+TEST(DeviceScale, TheFirstSetSourceDecidesAndNonsenseFallsThroughWithOneLine) {
+  const Case cases[] = {
+      {"nothing set", Unset(), Unset(), Unset(), Unset(), std::nullopt, 1.0, 0},
+      {"SPINORA_SCALE wins over all", "1.5", "2", "1", "288", 3.0, 1.5, 0},
+      {"SPINORA_SCALE 1 still wins", "1", "2", Unset(), "192", std::nullopt, 1.0, 0},
+      {"rounded to a quarter", "1.3", Unset(), Unset(), Unset(), std::nullopt, 1.25, 0},
+      {"clamped up to 1", "0.5", Unset(), Unset(), "192", std::nullopt, 1.0, 0},
+      {"clamped down to 4", "6", Unset(), Unset(), Unset(), std::nullopt, 4.0, 0},
+      {"abc falls through", "abc", "2", Unset(), Unset(), std::nullopt, 2.0, 1},
+      {"0 falls through", "0", Unset(), Unset(), "144", std::nullopt, 1.5, 1},
+      {"-1 falls through", "-1", Unset(), Unset(), Unset(), 2.0, 2.0, 1},
+      {"1e9 falls through", "1e9", Unset(), Unset(), Unset(), std::nullopt, 1.0, 1},
+      {"empty falls through", "", "3", Unset(), Unset(), std::nullopt, 3.0, 1},
+      {"trailing junk falls through", "2x", Unset(), Unset(), "192", std::nullopt, 2.0, 1},
+      {"GDK_SCALE times GDK_DPI_SCALE", Unset(), "2", "0.75", "96", std::nullopt, 1.5, 0},
+      {"GDK_DPI_SCALE alone is no scale", Unset(), Unset(), "2", "120", std::nullopt, 1.25, 0},
+      {"fractional GDK_SCALE falls through", Unset(), "1.5", Unset(), "192", std::nullopt, 2.0, 1},
+      {"bad GDK_DPI_SCALE is left out", Unset(), "2", "x", Unset(), std::nullopt, 2.0, 1},
+      {"Xft.dpi over 96", Unset(), Unset(), Unset(), " 192", 3.0, 2.0, 0},
+      {"Xft.dpi 120 is 1.25", Unset(), Unset(), Unset(), "120", std::nullopt, 1.25, 0},
+      {"unreadable Xft.dpi gives way to the output", Unset(), Unset(), Unset(), "many", 1.5, 1.5, 0},
+      {"output scale last", Unset(), Unset(), Unset(), Unset(), 2.0, 2.0, 0},
+  };
+  for (const Case& c : cases) {
+    ScaleSources sources;
+    sources.spinoraScale = c.spinora;
+    sources.gdkScale = c.gdk;
+    sources.gdkDpiScale = c.gdkDpi;
+    sources.xftDpi = [&] { return c.xft; };
+    sources.outputScale = [&] { return c.output; };
+    const ScaleChoice choice = ChooseDeviceScale(sources);
+    EXPECT_EQ(choice.factor.Value(), c.want) << c.name;
+    EXPECT_EQ(static_cast<int>(choice.warnings.size()), c.warnings) << c.name;
+    for (const std::string& line : choice.warnings) EXPECT_EQ(line.find('\n'), std::string::npos) << c.name;
+  }
+}
+
+TEST(DeviceScale, TheDisplayIsAskedOnlyWhenNoVariableDecides) {
+  int asked = 0;
+  ScaleSources sources;
+  sources.spinoraScale = "2";
+  sources.xftDpi = [&] {
+    ++asked;
+    return std::optional<std::string>("96");
+  };
+  EXPECT_EQ(ChooseDeviceScale(sources).factor.Value(), 2.0);
+  EXPECT_EQ(asked, 0);
+  sources.spinoraScale.reset();
+  EXPECT_EQ(ChooseDeviceScale(sources).factor.Value(), 1.0);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(DeviceScale, XftDpiIsReadFromItsOwnLineOfTheResourceDatabase) {
+  EXPECT_EQ(XftDpiIn("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), "\t192");
+  EXPECT_EQ(XftDpiIn("Xft.dpi:144"), "144");
+  EXPECT_EQ(XftDpiIn("Xft.dpix:\t192\nMyXft.dpi:\t192\n"), std::nullopt);
+  EXPECT_EQ(XftDpiIn(""), std::nullopt);
+}
+
+// Device edges are round(e * s); every device pixel belongs to exactly one
+// logical pixel, and the centre sample of a logical pixel lies within it.
+TEST(ScaleFactor, LogicalPixelsTileTheDevicePixelsWithoutGapOrOverlap) {
+  for (int q = ScaleFactor::kMinQuarters; q <= ScaleFactor::kMaxQuarters; ++q) {
+    const ScaleFactor s = ScaleFactor::FromQuarters(q);
+    EXPECT_EQ(s.ToDevice(620), std::llround(620 * q / 4.0 + 1e-9)) << q;
+    for (std::int64_t l = -40; l < 40; ++l) {
+      const std::int64_t first = s.ToDevice(l), end = s.ToDevice(l + 1);
+      ASSERT_LT(first, end) << q << " " << l;
+      for (std::int64_t d = first; d < end; ++d) ASSERT_EQ(s.ToLogical(d), l) << q << " " << d;
+      EXPECT_GE(s.CentreOf(l), first) << q << " " << l;
+      EXPECT_LT(s.CentreOf(l), end) << q << " " << l;
+    }
+  }
+  EXPECT_EQ(ScaleFactor::FromValue(1.5).ToDevice(190), 285);
+  EXPECT_EQ(ScaleFactor::FromValue(2).ToDevice(620), 1240);
+}
+
+}  // namespace
+}  // namespace plat::host
