@@ -448,9 +448,11 @@ std::unique_ptr<Host> CreateSdlHost(std::string& error, const char* driver) {
   // one the user set is left alone.
   setenv("SDL_VIDEO_X11_WMCLASS", spinora::kAppId, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, spinora::kDisplayName);
-  const ScaleFactor scale = DiscoverDeviceScale(SdlScaleSources());
   std::unique_ptr<SdlSession> session = SdlSession::Open(driver, error);
   if (!session) return nullptr;
+  // Once SDL is connected, so that a display that refuses connections is
+  // reported by SDL's start alone.
+  const ScaleFactor scale = DiscoverDeviceScale(SdlScaleSources());
   return std::make_unique<SdlHost>(std::move(session), scale);
 }
 
