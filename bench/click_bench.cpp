@@ -311,6 +311,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "click_bench: display %s with DAMAGE and XTEST needed\n", o.display.c_str());
     return 1;
   }
+  // The windows watched come and go with the programs: a request about one
+  // that is already gone fails harmlessly instead of ending the harness.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   std::map<std::string, std::vector<Result>> results;
   for (int round = 0; round < o.runs; ++round) {
     for (const Program& p : o.programs) {

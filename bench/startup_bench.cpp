@@ -294,6 +294,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup_bench: cannot open display %s\n", o.display.c_str());
     return 1;
   }
+  // The windows watched come and go with the programs: a request about one
+  // that is already gone fails harmlessly instead of ending the harness.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
   Watch watch{x.get(), 0, 0};
   int damageError = 0;
   if (!XDamageQueryExtension(x.get(), &watch.damageEvent, &damageError)) {
