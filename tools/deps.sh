@@ -7,6 +7,8 @@ SPINORA_PACKAGES=(
   # libraries
   libsdl2-dev libx11-dev libxfixes-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # benchmarks: DAMAGE watch of the screen and XTEST clicks
+  libxdamage-dev libxtst-dev
   # fonts the program's faces are mapped to
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
   # end-to-end test under a virtual display
