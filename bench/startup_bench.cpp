@@ -41,7 +41,6 @@ namespace {
 namespace probe = spinora::testing;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kPollInterval = std::chrono::microseconds(500);
 constexpr auto kTreeWait = std::chrono::milliseconds(10);
 constexpr auto kSearchInterval = std::chrono::milliseconds(100);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
