@@ -1,26 +1,33 @@
-// Measures a windowed program's start-up from outside: the time from
-// starting the process until its window shows a presented frame, and the
-// process's peak memory. The program gets no option or variable for this:
-// the window is found by its title and the frame is seen when a chosen
-// pixel of the window shows its expected colour on the X server.
+// Measures windowed programs' start-up from outside: the time from starting
+// the process until its window shows a presented frame, and the process's
+// peak memory. The programs get no option or variable for this: the window
+// is found by its title, and the X server's DAMAGE reports on the screen
+// wake the watch, which then reads a chosen pixel of the window until it
+// shows its expected colour.
 //
-//   startup_bench --display :N --title TITLE --pixel X,Y,RRGGBB
-//                 [--runs N] [--warmup N] -- COMMAND [ARGS...]
+//   startup_bench --display :N [--runs N] [--warmup N]
+//                 --program 'NAME|TITLE|X,Y,RRGGBB|COMMAND ARGS...' ...
 //
-// Each run closes the window as a window manager's close box does, waits for
-// the process to end and reads its peak resident size from wait4.
+// The programs run in turns, one run of each per round, so that a machine
+// busy with other work slows them alike; the first program is the one the
+// others are compared with. Each run closes the window as a window
+// manager's close box does, waits for the process to end and reads its
+// peak resident size from wait4.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,20 +41,24 @@ namespace {
 namespace probe = spinora::testing;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kPollInterval = std::chrono::microseconds(500);
 constexpr auto kTreeWait = std::chrono::milliseconds(10);
 constexpr auto kSearchInterval = std::chrono::milliseconds(100);
 constexpr auto kStartTimeout = std::chrono::seconds(20);
 constexpr auto kExitTimeout = std::chrono::seconds(5);
 
-struct Options {
-  std::string display;
+struct Program {
+  std::string name;
   std::string title;
   int pixelX = -1, pixelY = -1;
   std::uint32_t colour = 0;
+  std::vector<std::string> command;
+};
+
+struct Options {
+  std::string display;
   int runs = 10;
   int warmup = 1;
-  std::vector<std::string> command;
+  std::vector<Program> programs;
 };
 
 struct Run {
@@ -58,10 +69,37 @@ struct Run {
 [[noreturn]] void Usage(const char* problem) {
   std::fprintf(stderr,
                "startup_bench: %s\n"
-               "usage: startup_bench --display :N --title TITLE --pixel X,Y,RRGGBB [--runs N] [--warmup N] "
-               "-- COMMAND [ARGS...]\n",
+               "usage: startup_bench --display :N [--runs N] [--warmup N] "
+               "--program 'NAME|TITLE|X,Y,RRGGBB|COMMAND ARGS...' ...\n",
                problem);
   std::exit(2);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) {
+    if (!part.empty() || separator == '|') parts.push_back(part);
+  }
+  return parts;
+}
+
+Program ParseProgram(const std::string& spec) {
+  const std::vector<std::string> fields = Split(spec, '|');
+  if (fields.size() != 4) Usage("--program takes NAME|TITLE|X,Y,RRGGBB|COMMAND");
+  Program p;
+  p.name = fields[0];
+  p.title = fields[1];
+  unsigned colour = 0;
+  char extra = 0;
+  if (std::sscanf(fields[2].c_str(), "%d,%d,%6x%c", &p.pixelX, &p.pixelY, &colour, &extra) != 3 || p.pixelX < 0 ||
+      p.pixelY < 0) {
+    Usage("a program's pixel is X,Y,RRGGBB");
+  }
+  p.colour = colour;
+  p.command = Split(fields[3], ' ');
+  if (p.name.empty() || p.title.empty() || p.command.empty()) Usage("a program needs a name, a title and a command");
+  return p;
 }
 
 Options Parse(int argc, char** argv) {
@@ -73,23 +111,10 @@ Options Parse(int argc, char** argv) {
   };
   for (; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--") {
-      for (++i; i < argc; ++i) o.command.push_back(argv[i]);
-      break;
-    }
     if (arg == "--display") {
       o.display = value("--display");
-    } else if (arg == "--title") {
-      o.title = value("--title");
-    } else if (arg == "--pixel") {
-      const std::string v = value("--pixel");
-      unsigned colour = 0;
-      char extra = 0;
-      if (std::sscanf(v.c_str(), "%d,%d,%6x%c", &o.pixelX, &o.pixelY, &colour, &extra) != 3 || o.pixelX < 0 ||
-          o.pixelY < 0) {
-        Usage("--pixel takes X,Y,RRGGBB");
-      }
-      o.colour = colour;
+    } else if (arg == "--program") {
+      o.programs.push_back(ParseProgram(value("--program")));
     } else if (arg == "--runs") {
       o.runs = std::atoi(value("--runs").c_str());
     } else if (arg == "--warmup") {
@@ -98,7 +123,7 @@ Options Parse(int argc, char** argv) {
       Usage(("unknown argument " + arg).c_str());
     }
   }
-  if (o.display.empty() || o.title.empty() || o.pixelX < 0 || o.command.empty()) Usage("missing arguments");
+  if (o.display.empty() || o.programs.empty()) Usage("missing arguments");
   if (o.runs < 1 || o.warmup < 0) Usage("--runs must be at least 1 and --warmup not negative");
   return o;
 }
@@ -146,37 +171,58 @@ void WatchTree(::Display* x, ::Window window) {
   XSelectInput(x, window, SubstructureNotifyMask | PropertyChangeMask);
 }
 
-// Waits up to `timeout` for a change in the window tree; true when one came.
-bool AwaitTreeChange(::Display* x, std::chrono::milliseconds timeout) {
+// The X server's reports that matter here: the window tree changed, or
+// something was drawn on the screen.
+struct Changes {
+  bool tree = false;
+  bool drawn = false;
+};
+
+// Waits up to `timeout` for reports; what came.
+Changes AwaitChanges(::Display* x, int damageEvent, ::Damage damage, std::chrono::milliseconds timeout) {
+  Changes changes;
   if (XPending(x) == 0) {
     pollfd pfd{ConnectionNumber(x), POLLIN, 0};
-    if (::poll(&pfd, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    if (::poll(&pfd, 1, static_cast<int>(timeout.count())) <= 0) return changes;
   }
-  bool changed = false;
   while (XPending(x) > 0) {
     XEvent event;
     XNextEvent(x, &event);
+    if (event.type == damageEvent + XDamageNotify) {
+      changes.drawn = true;
+      continue;
+    }
     // New windows are watched too: their titles and reparented children.
     if (event.type == CreateNotify) WatchTree(x, event.xcreatewindow.window);
-    changed = true;
+    changes.tree = true;
   }
-  return changed;
+  // Re-armed: the next drawing is reported again.
+  if (changes.drawn) XDamageSubtract(x, damage, None, None);
+  return changes;
 }
 
-std::optional<Run> Measure(const Options& o, ::Display* x) {
+struct Watch {
+  ::Display* x;
+  int damageEvent;
+  ::Damage damage;
+};
+
+std::optional<Run> Measure(const Program& p, const std::string& display, const Watch& watch) {
+  ::Display* x = watch.x;
   // A window of the previous run may linger until the server has seen its
   // client go.
   const auto clear = Clock::now() + kExitTimeout;
-  while (probe::FindWindowByTitle(x, o.title) != 0) {
+  while (probe::FindWindowByTitle(x, p.title) != 0) {
     if (Clock::now() > clear) {
-      std::fprintf(stderr, "startup_bench: a window titled \"%s\" is already there\n", o.title.c_str());
+      std::fprintf(stderr, "startup_bench: a window titled \"%s\" is already there\n", p.title.c_str());
       return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  AwaitChanges(x, watch.damageEvent, watch.damage, std::chrono::milliseconds(0));
 
-  std::vector<std::string> args = o.command;
-  std::vector<std::string> env = ChildEnvironment(o.display);
+  std::vector<std::string> args = p.command;
+  std::vector<std::string> env = ChildEnvironment(display);
   std::vector<char*> argv = Pointers(args), envp = Pointers(env);
   const auto start = Clock::now();
   pid_t pid = 0;
@@ -189,25 +235,25 @@ std::optional<Run> Measure(const Options& o, ::Display* x) {
   std::optional<Clock::time_point> shown;
   auto lastSearch = start;
   while (!shown) {
-    if (!window) {
-      // Until the window exists, wait for the server to report changes to
-      // the window tree instead of walking it: polling would slow the
-      // server down while the program starts. A rare search covers a title
-      // set in a way no watched event shows.
-      if (AwaitTreeChange(x, kTreeWait) || Clock::now() - lastSearch > kSearchInterval) {
-        window = probe::FindWindowByTitle(x, o.title);
-        lastSearch = Clock::now();
-      }
-    } else {
-      const auto pixel = probe::Grab(x, window, o.pixelX, o.pixelY, 1, 1);
-      if (pixel && (*pixel)[0] == o.colour) shown = Clock::now();
-      else std::this_thread::sleep_for(kPollInterval);
+    // Nothing is read from the server until it reports a change: polling
+    // would slow the server down while the program starts. A rare search
+    // covers a title set in a way no watched event shows.
+    const Changes changes = AwaitChanges(x, watch.damageEvent, watch.damage, kTreeWait);
+    bool look = changes.drawn;
+    if (!window && (changes.tree || changes.drawn || Clock::now() - lastSearch > kSearchInterval)) {
+      window = probe::FindWindowByTitle(x, p.title);
+      lastSearch = Clock::now();
+      look = window != 0;
+    }
+    if (window && look) {
+      const auto pixel = probe::Grab(x, window, p.pixelX, p.pixelY, 1, 1);
+      if (pixel && (*pixel)[0] == p.colour) shown = Clock::now();
     }
     if (shown) break;
     const bool ended = ::waitpid(pid, nullptr, WNOHANG) != 0;
     if (ended || Clock::now() - start > kStartTimeout) {
-      std::fprintf(stderr, "startup_bench: the program %s\n", ended ? "ended before it showed a frame"
-                                                                   : "showed no frame in time");
+      std::fprintf(stderr, "startup_bench: %s %s\n", p.name.c_str(),
+                   ended ? "ended before it showed a frame" : "showed no frame in time");
       if (!ended) {
         ::kill(pid, SIGKILL);
         Reap(pid, kExitTimeout);
@@ -219,7 +265,7 @@ std::optional<Run> Measure(const Options& o, ::Display* x) {
   probe::RequestClose(x, window);
   std::optional<rusage> usage = Reap(pid, kExitTimeout);
   if (!usage) {
-    std::fprintf(stderr, "startup_bench: the program did not close; stopping it\n");
+    std::fprintf(stderr, "startup_bench: %s did not close; stopping it\n", p.name.c_str());
     ::kill(pid, SIGTERM);
     usage = Reap(pid, kExitTimeout);
     if (!usage) {
@@ -247,23 +293,44 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup_bench: cannot open display %s\n", o.display.c_str());
     return 1;
   }
-  WatchTree(x.get(), DefaultRootWindow(x.get()));
-  std::vector<double> times;
-  std::vector<long> peaks;
-  for (int i = 0; i < o.warmup + o.runs; ++i) {
-    const std::optional<Run> run = Measure(o, x.get());
-    if (!run) return 1;
-    const bool counted = i >= o.warmup;
-    std::printf("%s %2d: %8.2f ms to the first frame, peak memory %7.2f MB\n", counted ? "run   " : "warmup",
-                counted ? i - o.warmup + 1 : i + 1, run->milliseconds, run->peakKilobytes / 1024.0);
-    if (counted) {
-      times.push_back(run->milliseconds);
-      peaks.push_back(run->peakKilobytes);
+  // The windows watched come and go with the programs: a request about one
+  // that is already gone fails harmlessly instead of ending the harness.
+  XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  Watch watch{x.get(), 0, 0};
+  int damageError = 0;
+  if (!XDamageQueryExtension(x.get(), &watch.damageEvent, &damageError)) {
+    std::fprintf(stderr, "startup_bench: the display has no DAMAGE extension\n");
+    return 1;
+  }
+  const ::Window root = DefaultRootWindow(x.get());
+  watch.damage = XDamageCreate(x.get(), root, XDamageReportNonEmpty);
+  WatchTree(x.get(), root);
+
+  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<long>> peaks;
+  for (int round = 0; round < o.warmup + o.runs; ++round) {
+    const bool counted = round >= o.warmup;
+    for (const Program& p : o.programs) {
+      const std::optional<Run> run = Measure(p, o.display, watch);
+      if (!run) return 1;
+      std::printf("%s %2d %-18s %8.2f ms to the first frame, peak memory %6.2f MB\n", counted ? "run   " : "warmup",
+                  counted ? round - o.warmup + 1 : round + 1, p.name.c_str(), run->milliseconds,
+                  run->peakKilobytes / 1024.0);
+      if (counted) {
+        times[p.name].push_back(run->milliseconds);
+        peaks[p.name].push_back(run->peakKilobytes);
+      }
     }
   }
-  std::printf("start to first frame: median %.2f ms, min %.2f ms\n", Median(times),
-              *std::min_element(times.begin(), times.end()));
-  std::printf("peak memory:          median %.2f MB, min %.2f MB  (%d runs)\n", Median(peaks) / 1024.0,
-              *std::min_element(peaks.begin(), peaks.end()) / 1024.0, o.runs);
+  const double base = Median(times[o.programs.front().name]);
+  std::printf("\n%-18s %9s %9s %9s %9s %11s\n", "program (runs)", "median", "min", "max", "ratio", "peak MB");
+  for (const Program& p : o.programs) {
+    const std::vector<double>& t = times[p.name];
+    const double median = Median(t);
+    std::printf("%-14s (%2zu) %6.2f ms %6.2f ms %6.2f ms %8.2fx %11.2f\n", p.name.c_str(), t.size(), median,
+                *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()), median / base,
+                Median(peaks[p.name]) / 1024.0);
+  }
+  std::printf("ratio: median start to first frame over that of %s\n", o.programs.front().name.c_str());
   return 0;
 }

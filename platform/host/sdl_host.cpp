@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "base/text.h"
@@ -15,6 +17,7 @@
 #include "host/device_scale.h"
 #include "host/sdl_keys.h"
 #include "host/stderr_capture.h"
+#include "host/sdl_lean_start.h"
 #include "host/wait_set.h"
 #include "host/x11_error_filter.h"
 #include "host/x11_resources.h"
@@ -48,7 +51,7 @@ class SdlSession {
     // The client libraries write why a server turned them away on stderr
     // themselves; the program says it in its own line instead.
     StderrCapture capture;
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = InitLeanSdlVideo() == 0;
     std::string said = capture.Finish();
     if (!started) {
       said = said.substr(0, said.find('\n'));
@@ -180,7 +183,12 @@ bool Translate(const SDL_Event& e, ScaleFactor scale, Event& event) {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(std::unique_ptr<SdlSession> session, ScaleFactor scale) : session_(std::move(session)), scale_(scale) {}
+  SdlHost(std::unique_ptr<SdlSession> session, ScaleFactor scale) : session_(std::move(session)), scale_(scale) {
+    SDL_SetEventFilter(&SdlHost::Intercept, this);
+  }
+  ~SdlHost() override { SDL_SetEventFilter(nullptr, nullptr); }
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
 
   ScaleFactor DeviceScale() const override { return scale_; }
 
@@ -195,7 +203,14 @@ class SdlHost final : public Host {
     if (!window) return 0;
     const WindowId id = SDL_GetWindowID(window.get());
     if (id == 0) return 0;
-    if (const unsigned long x = X11Window(window.get())) session_->X11Errors().Shown(x);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
+      display_ = info.info.x11.display;
+      xWindows_[info.info.x11.window] = id;
+      session_->X11Errors().Shown(info.info.x11.window);
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     windows_[id] = std::move(window);
     return id;
   }
@@ -203,6 +218,7 @@ class SdlHost final : public Host {
   void DestroyTopLevel(WindowId window) override {
     // Errors about the window from here on come from its destruction.
     if (SDL_Window* w = Find(window)) session_->X11Errors().Forget(X11Window(w));
+    std::erase_if(xWindows_, [&](const auto& entry) { return entry.second == window; });
     windows_.erase(window);
   }
 
@@ -276,7 +292,13 @@ class SdlHost final : public Host {
   }
 
   void CaptureMouse(WindowId window) override {
-    SDL_CaptureMouse(window != 0 && Find(window) ? SDL_TRUE : SDL_FALSE);
+    const bool capture = window != 0 && Find(window);
+    // From a press to its release X grabs the pointer for the pressed
+    // window by itself; only a capture without a button held needs a grab.
+    if (capture && heldButtons_ != 0 && window == heldWindow_) return;
+    if (capture == captured_) return;
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+    captured_ = capture;
   }
 
   void SetSystemCursor(SystemCursor cursor) override {
@@ -310,21 +332,22 @@ class SdlHost final : public Host {
   }
 
   bool NextEvent(Event& event, bool wait) override {
-    SDL_Event e;
     for (;;) {
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_SYSWMEVENT) {
-          CheckStillShown(*e.syswm.msg);
-          continue;
-        }
-        if (Translate(e, scale_, event)) return true;
+      // The connection is read only when everything read before has been
+      // taken: a backlog waits in the X server, not in this process.
+      if (Take(event)) return true;
+      SDL_PumpEvents();
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        Event translated;
+        if (Translate(e, scale_, translated)) Queue(translated);
       }
+      if (Take(event)) return true;
       if (!wait) {
         watched_.ServeReady();
         return false;
       }
-      Display* display = X11Display();
-      if (!display) {
+      if (!display_) {
         // No window yet to reach the connection through: SDL waits alone.
         if (!SDL_WaitEvent(nullptr)) return Quit(event);
         continue;
@@ -334,8 +357,8 @@ class SdlHost final : public Host {
       // Xlib's queue, where the wait would not see them. Flushed, what is
       // answered later comes on the connection, which the wait watches
       // beside the other descriptors.
-      if (XEventsQueued(display, QueuedAfterFlush) > 0) continue;
-      if (watched_.Wait(ConnectionNumber(display), -1) == WaitSet::Wake::Watched) {
+      if (XEventsQueued(display_, QueuedAfterFlush) > 0) continue;
+      if (watched_.Wait(ConnectionNumber(display_), -1) == WaitSet::Wake::Watched) {
         event = Event{};
         event.kind = EventKind::WatchServed;
         event.time = SDL_GetTicks();
@@ -379,16 +402,111 @@ class SdlHost final : public Host {
     if (x.type == DestroyNotify && session_->X11Errors().IsShown(x.xdestroywindow.window)) ExitWindowDestroyed();
   }
 
-  // The X11 connection SDL opened, known once a window exists.
-  Display* X11Display() {
-    if (!display_ && !windows_.empty()) {
-      SDL_SysWMinfo info;
-      SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(windows_.begin()->second.get(), &info) && info.subsystem == SDL_SYSWM_X11) {
-        display_ = info.info.x11.display;
+  // Takes SDL's events as SDL makes them, before they reach its queue,
+  // whose entries are as large as an X event and are kept for reuse: a
+  // flood of clicks would keep the memory of its whole backlog.
+  static int SDLCALL Intercept(void* self, SDL_Event* e) {
+    auto* host = static_cast<SdlHost*>(self);
+    if (!host->display_) return 1;
+    Event translated;
+    if (e->type == SDL_SYSWMEVENT && e->syswm.msg) host->CheckStillShown(*e->syswm.msg);
+    if (e->type == SDL_SYSWMEVENT ? host->TranslateX11Pointer(*e, translated)
+                                  : !IsButtonReadFromX(*e) && Translate(*e, host->scale_, translated)) {
+      if (translated.kind == EventKind::MouseLeave && SDL_GetMouseState(nullptr, nullptr) != 0) {
+        host->Queue(host->PointerMovedOut(translated.window));
       }
+      host->Queue(translated);
     }
-    return display_;
+    return 0;
+  }
+
+  // Where a held pointer went as it left the window: X then sends the moves
+  // outside as XInput 2 events, which SDL drops without a grab of its own.
+  Event PointerMovedOut(WindowId window) const {
+    Event moved;
+    moved.kind = EventKind::MouseMove;
+    moved.window = window;
+    moved.time = Now();
+    int x = 0, y = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    if (SDL_Window* w = Find(window)) SDL_GetWindowPosition(w, &left, &top);
+    moved.pt = POINT{Logical(x - left), Logical(y - top)};
+    return moved;
+  }
+
+  static bool IsButtonReadFromX(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  }
+
+  // Buttons on X11 are read from the X events, and so are moves outside
+  // the window: from a press to its release X sends them to the
+  // pressed window, also outside it, where SDL without a grab of its own
+  // drops moves and may drop the release or report it where the pointer
+  // left the window.
+  bool TranslateX11Pointer(const SDL_Event& e, Event& event) const {
+    if (!e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    event = Event{};
+    event.time = e.common.timestamp;
+    ::Window xWindow = 0;
+    switch (x.type) {
+      case MotionNotify:
+        event.kind = EventKind::MouseMove;
+        event.pt = POINT{x.xmotion.x, x.xmotion.y};
+        xWindow = x.xmotion.window;
+        break;
+      case ButtonPress:
+      case ButtonRelease:
+        event.kind = x.type == ButtonPress ? EventKind::MouseDown : EventKind::MouseUp;
+        event.pt = POINT{x.xbutton.x, x.xbutton.y};
+        xWindow = x.xbutton.window;
+        if (!TranslateButton(static_cast<Uint8>(x.xbutton.button), event.button)) return false;
+        break;
+      default:
+        return false;
+    }
+    const auto it = xWindows_.find(xWindow);
+    if (it == xWindows_.end()) return false;
+    event.window = it->second;
+    if (event.kind == EventKind::MouseMove) {
+      // SDL reports the moves inside.
+      int width = 0, height = 0;
+      SDL_GetWindowSize(Find(event.window), &width, &height);
+      if (event.pt.x >= 0 && event.pt.y >= 0 && event.pt.x < width && event.pt.y < height) return false;
+    }
+    event.pt = POINT{Logical(event.pt.x), Logical(event.pt.y)};
+    return true;
+  }
+
+  // Moves coalesce as the desktop's own input queue does: a move not yet
+  // taken is replaced by the next one.
+  void Queue(const Event& event) {
+    if (event.kind == EventKind::MouseMove && !pending_.empty() && pending_.back().kind == EventKind::MouseMove &&
+        pending_.back().window == event.window) {
+      pending_.back() = event;
+      return;
+    }
+    pending_.push_back(event);
+    backlog_ = std::max(backlog_, pending_.size());
+  }
+
+  bool Take(Event& event) {
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    if (event.kind == EventKind::MouseDown) {
+      heldButtons_ |= 1u << static_cast<unsigned>(event.button);
+      heldWindow_ = event.window;
+    } else if (event.kind == EventKind::MouseUp) {
+      heldButtons_ &= ~(1u << static_cast<unsigned>(event.button));
+    }
+    if (pending_.empty() && backlog_ > kBacklogKeptInMemory) {
+      // A burst has been worked off: its memory goes back to the system.
+      pending_.shrink_to_fit();
+      malloc_trim(0);
+      backlog_ = 0;
+    }
+    return true;
   }
 
   bool Quit(Event& event) const {
@@ -398,10 +516,18 @@ class SdlHost final : public Host {
     return true;
   }
 
+  static constexpr std::size_t kBacklogKeptInMemory = 256;
+
   std::unique_ptr<SdlSession> session_;
   ScaleFactor scale_;
   std::map<WindowId, WindowPtr> windows_;
-  Display* display_ = nullptr;
+  Display* display_ = nullptr;  // SDL's X11 connection, known once a window exists
+  std::map<::Window, WindowId> xWindows_;
+  std::deque<Event> pending_;  // translated, not yet taken
+  std::size_t backlog_ = 0;    // the most pending since the queue was last empty
+  unsigned heldButtons_ = 0;   // as of the events taken
+  WindowId heldWindow_ = 0;
+  bool captured_ = false;       // SDL holds a pointer grab
   WaitSet watched_;
   std::array<CursorPtr, static_cast<std::size_t>(SystemCursor::No) + 1> systemCursors_;
   CursorPtr imageCursor_;

@@ -260,6 +260,64 @@ TEST_F(SdlHostOnX, MouseButtonsArriveInClientCoordinates) {
   EXPECT_EQ(left->window, window);
 }
 
+TEST_F(SdlHostOnX, PressDraggedOutAndBackIsFollowedAndReleasedToItsWindow) {
+  const POINT origin{100, 120};
+  const WindowId window = OpenWindow(L"Drag test", origin, SIZE{80, 60}, Quadrants(80, 60));
+  // A press of its own, not chained to the move: xdotool would send a chained
+  // one to the window as a synthetic event, which starts no implicit grab.
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 10), std::to_string(origin.y + 10)}));
+  ASSERT_TRUE(Xdotool({"mousedown", "1"}));
+  ASSERT_TRUE(WaitFor([](const Event& e) { return e.kind == EventKind::MouseDown; }));
+  host_->CaptureMouse(window);
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 150), std::to_string(origin.y + 100)}));
+  const auto moved = WaitFor([](const Event& e) { return e.kind == EventKind::MouseMove && e.pt.x >= 80; });
+  ASSERT_TRUE(moved) << "the pressed window did not hear that the pointer went out";
+  EXPECT_EQ(moved->window, window);
+  EXPECT_EQ(moved->pt.x, 150);
+  EXPECT_EQ(moved->pt.y, 100);
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 60), std::to_string(origin.y + 40)}));
+  ASSERT_TRUE(Xdotool({"mouseup", "1"}));
+  const auto up = WaitFor([](const Event& e) { return e.kind == EventKind::MouseUp; });
+  ASSERT_TRUE(up);
+  EXPECT_EQ(up->window, window);
+  EXPECT_EQ(up->pt.x, 60);
+  EXPECT_EQ(up->pt.y, 40);
+  host_->CaptureMouse(0);
+}
+
+TEST_F(SdlHostOnX, EveryClickArrivesOnceAndMovesCoalesce) {
+  const POINT origin{100, 120};
+  OpenWindow(L"Click count", origin, SIZE{80, 60}, Quadrants(80, 60));
+  ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 20), std::to_string(origin.y + 20)}));
+  // Clicks spaced out and clicks all at once, interleaved with moves that
+  // are not taken in between.
+  constexpr int kClicks = 40;
+  ASSERT_TRUE(Xdotool({"click", "--repeat", std::to_string(kClicks / 2), "--delay", "5", "1"}));
+  for (int i = 0; i < kClicks / 2; ++i) {
+    ASSERT_TRUE(Xdotool({"mousemove", std::to_string(origin.x + 20 + i % 3), std::to_string(origin.y + 20), "click",
+                         "1"}));
+  }
+  int downs = 0, ups = 0, moves = 0;
+  PumpUntil([&] {
+    for (const Event& e : events_) {
+      downs += e.kind == EventKind::MouseDown;
+      ups += e.kind == EventKind::MouseUp;
+      moves += e.kind == EventKind::MouseMove;
+    }
+    events_.clear();
+    return ups >= kClicks;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Event late;
+  while (host_->NextEvent(late, false)) {
+    downs += late.kind == EventKind::MouseDown;
+    ups += late.kind == EventKind::MouseUp;
+  }
+  EXPECT_EQ(downs, kClicks);
+  EXPECT_EQ(ups, kClicks);
+  EXPECT_LE(moves, kClicks / 2 + 1);
+}
+
 TEST_F(SdlHostOnX, ClickThatActivatesTheWindowIsDelivered) {
   const POINT origin{100, 120};
   ::Window xWindow = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "system_font_rules.h"
 
 namespace plat::text {
 
@@ -45,8 +46,7 @@ std::unique_ptr<FontMatcher> FontMatcher::Create() {
   auto config = std::make_unique<Config>();
   config->fc = FcConfigCreate();
   if (!config->fc) return nullptr;
-  // A null file name loads the system's fonts.conf (or $FONTCONFIG_FILE).
-  if (!FcConfigParseAndLoad(config->fc, nullptr, FcTrue)) return nullptr;
+  if (!LoadSystemFontRules(config->fc)) return nullptr;
   const std::string mapping(EmbeddedFontsConf());
   if (!FcConfigParseAndLoadFromMemory(config->fc, reinterpret_cast<const FcChar8*>(mapping.c_str()), FcTrue)) {
     return nullptr;

@@ -1,5 +1,5 @@
 // Chooses installed font files for the program's face names through a
-// fontconfig configuration of its own: the system's configuration plus the
+// fontconfig configuration of its own: the system's directories and face rules plus the
 // program's face-name mapping, which is built into the executable so that it
 // does not depend on the working directory.
 #pragma once
