@@ -11,6 +11,7 @@
 #include "a11y/atspi.h"
 #include "a11y/text_units.h"
 #include "a11y/window_view.h"
+#include "base/scale_factor.h"
 #include "base/text.h"
 #include "win/messages.h"
 #include "win/user.h"
@@ -291,12 +292,21 @@ const sd_bus_vtable kApplicationTable[] = {
 
 // --- Component -------------------------------------------------------------
 
-// The desktop's pixels are the window system's own while it draws at one
-// pixel per logical pixel.
+// The window system's logical pixels are drawn at the device scale of each
+// top-level window; a reader deals in the desktop's pixels.
+ScaleFactor ScaleOf(HWND hwnd) { return ScaleFactor::FromQuarters(static_cast<int>(GetDpiForWindow(hwnd) / 24)); }
+
 RECT ScreenRectOf(HWND hwnd) {
   RECT r{};
   GetWindowRect(hwnd, &r);
-  return r;
+  const ScaleFactor scale = ScaleOf(hwnd);
+  auto device = [&](LONG e) { return static_cast<LONG>(scale.ToDevice(e)); };
+  return {device(r.left), device(r.top), device(r.right), device(r.bottom)};
+}
+
+POINT LogicalPoint(HWND hwnd, POINT device) {
+  const ScaleFactor scale = ScaleOf(hwnd);
+  return {static_cast<LONG>(scale.ToLogical(device.x)), static_cast<LONG>(scale.ToLogical(device.y))};
 }
 
 POINT OriginOf(HWND hwnd, std::uint32_t coordType) {
@@ -334,7 +344,7 @@ int GetAccessibleAtPoint(sd_bus_message* m, void*, sd_bus_error*) {
   std::uint32_t coordType = 0;
   if (const int r = sd_bus_message_read(m, "iiu", &x, &y, &coordType); r < 0) return r;
   const HWND hwnd = Target(m);
-  const HWND child = ChildAtPoint(hwnd, ToScreen(hwnd, x, y, coordType));
+  const HWND child = ChildAtPoint(hwnd, LogicalPoint(hwnd, ToScreen(hwnd, x, y, coordType)));
   return Reply(m, [&](sd_bus_message* reply) { return child ? AppendReference(reply, child) : AppendNull(reply); });
 }
 

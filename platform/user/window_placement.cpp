@@ -159,6 +159,12 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
+UINT GetDpiForWindow(HWND hwnd) {
+  if (!FindWindowOrFail(hwnd)) return 0;
+  const Window* root = WindowSystem::Get().Find(plat::user::RootOf(hwnd));
+  return root->top ? static_cast<UINT>(24 * root->top->scale.Quarters()) : 96;
+}
+
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   const Window* w = FindWindowOrFail(hwnd);
   if (!w || !rect) return FALSE;

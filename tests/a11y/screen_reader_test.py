@@ -381,6 +381,29 @@ class ScreenReader(Session):
         self.assertTrue(reader.pump(lambda: "spinora" not in reader.applications(), 10), reader.applications())
 
 
+    def test_extents_are_in_the_desktops_pixels_on_a_scaled_window(self):
+        bus = AccessibilityBus(self.processes, self.env)
+        self.addCleanup(bus.kill)
+        reader = Reader()
+        at = reader.pyatspi
+        self.env["SPINORA_SCALE"] = "2"
+        self.launch()
+        app = reader.application("spinora")
+        self.assertIsNotNone(app, "the program is not in the registry")
+        dialog = children_by_role(app, at.ROLE_DIALOG)[0]
+        box = dialog.queryComponent().getExtents(at.DESKTOP_COORDS)
+        self.assertEqual((box.x, box.y, box.width, box.height), self.display.geometry(self.window))
+        self.assertEqual((box.width, box.height), (1240, 380))
+        buttons = children_by_role(dialog, at.ROLE_PUSH_BUTTON)
+        for n in (0, 17, 36):
+            e = buttons[n].queryComponent().getExtents(at.DESKTOP_COORDS)
+            cx, cy = button_centre(n)
+            self.assertTrue(e.x <= box.x + 2 * cx < e.x + e.width and e.y <= box.y + 2 * cy < e.y + e.height, (n, e))
+            under = dialog.queryComponent().getAccessibleAtPoint(box.x + 2 * cx, box.y + 2 * cy, at.DESKTOP_COORDS)
+            self.assertEqual((under.getRole(), under.name), (at.ROLE_PUSH_BUTTON, str(n)))
+        self.assert_escape_ends_it_quietly()
+
+
 class Desktops(Session):
     """The desktops the program meets: with no bus, a bus named in the
     environment, a bus that dies."""

@@ -176,6 +176,9 @@ BOOL IsIconic(HWND hwnd);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
+// The dots per inch the window is drawn at on the screen: 96 times its
+// top-level window's device scale; 0 for a handle that names no window.
+UINT GetDpiForWindow(HWND hwnd);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);
 BOOL ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL ScreenToClient(HWND hwnd, LPPOINT point);
