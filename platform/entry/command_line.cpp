@@ -23,7 +23,11 @@ void PrintUsage() {
       "\n"
       "Options:\n"
       "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n",
+      "      --version  output version information and exit\n"
+      "\n"
+      "Environment:\n"
+      "  SPINORA_SCALE=S  draw the window S times larger (1 to 4, in quarter steps)\n"
+      "                   on a high-DPI screen; overrides GDK_SCALE and Xft.dpi\n",
       kProgramName);
 }
 
