@@ -66,6 +66,14 @@ struct Event {
   std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
 };
 
+// An event of a kind that carries nothing but its time.
+inline Event TimedEvent(EventKind kind, std::uint32_t time) {
+  Event event;
+  event.kind = kind;
+  event.time = time;
+  return event;
+}
+
 enum class SystemCursor { Arrow, Hand, IBeam, Wait, Cross, No };
 
 class Host {

@@ -359,9 +359,7 @@ class SdlHost final : public Host {
       // beside the other descriptors.
       if (XEventsQueued(display_, QueuedAfterFlush) > 0) continue;
       if (watched_.Wait(ConnectionNumber(display_), -1) == WaitSet::Wake::Watched) {
-        event = Event{};
-        event.kind = EventKind::WatchServed;
-        event.time = SDL_GetTicks();
+        event = TimedEvent(EventKind::WatchServed, Now());
         return true;
       }
     }
@@ -510,9 +508,7 @@ class SdlHost final : public Host {
   }
 
   bool Quit(Event& event) const {
-    event = Event{};
-    event.kind = EventKind::Quit;
-    event.time = Now();
+    event = TimedEvent(EventKind::Quit, Now());
     return true;
   }
 

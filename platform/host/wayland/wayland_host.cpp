@@ -98,9 +98,7 @@ class WaylandHost final : public Host {
       const WaitSet::Wake wake = display_->ReadEvents(watched_, true);
       if (events_.Pop(event)) return true;
       if (wake == WaitSet::Wake::Watched) {
-        event = Event{};
-        event.kind = EventKind::WatchServed;
-        event.time = Now();
+        event = TimedEvent(EventKind::WatchServed, Now());
         return true;
       }
     }
