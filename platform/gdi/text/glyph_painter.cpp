@@ -31,16 +31,25 @@ void Fill(Surface& surface, const Box& box, std::uint32_t pixel, std::span<const
   }
 }
 
+// x / 255 for x up to 255 * 255 + 127, without a division.
+constexpr std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// One channel of `dst` (at bit `shift`) moved towards `src` by
+// coverage/255, the step rounded to nearest (halves away from zero).
+// Branch-free: the direction of the step is a sign mask.
+inline std::uint32_t BlendChannel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage, int shift) {
+  const auto d = static_cast<std::int32_t>((dst >> shift) & 0xFF);
+  const std::int32_t diff = static_cast<std::int32_t>((src >> shift) & 0xFF) - d;
+  const std::int32_t negative = diff >> 31;
+  const auto distance = static_cast<std::uint32_t>((diff ^ negative) - negative);
+  const auto step = static_cast<std::int32_t>(Div255(distance * coverage + 127));
+  return static_cast<std::uint32_t>(d + ((step ^ negative) - negative)) << shift;
+}
+
 // Moves each channel of `dst` towards `src` by coverage/255.
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned coverage) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int d = static_cast<int>((dst >> shift) & 0xFF);
-    const int s = static_cast<int>((src >> shift) & 0xFF);
-    const int v = d + ((s - d) * static_cast<int>(coverage) + (s >= d ? 127 : -127)) / 255;
-    out |= static_cast<std::uint32_t>(v) << shift;
-  }
-  return out;
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned coverage) {
+  return BlendChannel(dst, src, coverage, 0) | BlendChannel(dst, src, coverage, 8) |
+         BlendChannel(dst, src, coverage, 16) | BlendChannel(dst, src, coverage, 24);
 }
 
 void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int64_t baseline, const TextPaint& paint,
