@@ -31,25 +31,30 @@ void Fill(Surface& surface, const Box& box, std::uint32_t pixel, std::span<const
   }
 }
 
-// x / 255 for x up to 255 * 255 + 127, without a division.
-constexpr std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+// Blending works on the four channels of a pixel at once, each in a 16-bit
+// lane of a 64-bit word: no lane ever exceeds 16 bits, so none carries into
+// the next.
+constexpr std::uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
+constexpr std::uint64_t kLaneOne = 0x0001000100010001ull;
 
-// One channel of `dst` (at bit `shift`) moved towards `src` by
-// coverage/255, the step rounded to nearest (halves away from zero).
-// Branch-free: the direction of the step is a sign mask.
-inline std::uint32_t BlendChannel(std::uint32_t dst, std::uint32_t src, std::uint32_t coverage, int shift) {
-  const auto d = static_cast<std::int32_t>((dst >> shift) & 0xFF);
-  const std::int32_t diff = static_cast<std::int32_t>((src >> shift) & 0xFF) - d;
-  const std::int32_t negative = diff >> 31;
-  const auto distance = static_cast<std::uint32_t>((diff ^ negative) - negative);
-  const auto step = static_cast<std::int32_t>(Div255(distance * coverage + 127));
-  return static_cast<std::uint32_t>(d + ((step ^ negative) - negative)) << shift;
+constexpr std::uint64_t Spread(std::uint32_t pixel) {
+  std::uint64_t v = pixel;
+  v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+  return (v | (v << 8)) & kLaneLow;
 }
 
-// Moves each channel of `dst` towards `src` by coverage/255.
-inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned coverage) {
-  return BlendChannel(dst, src, coverage, 0) | BlendChannel(dst, src, coverage, 8) |
-         BlendChannel(dst, src, coverage, 16) | BlendChannel(dst, src, coverage, 24);
+constexpr std::uint32_t Gather(std::uint64_t lanes) {
+  lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>(lanes | (lanes >> 16));
+}
+
+// Moves each channel of `dst` towards `src` by coverage/255, the step
+// rounded to nearest with halves away from zero. That step equals
+// (dst * (255 - coverage) + src * coverage + 127) / 255 rounded down, and
+// x / 255 for x below 65536 is (x + 1 + x / 256) / 256.
+std::uint32_t Blend(std::uint32_t dst, std::uint64_t srcLanes, unsigned coverage) {
+  const std::uint64_t x = Spread(dst) * (255 - coverage) + srcLanes * coverage + 127 * kLaneOne;
+  return Gather(((x + kLaneOne + ((x >> 8) & kLaneLow)) >> 8) & kLaneLow);
 }
 
 void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int64_t baseline, const TextPaint& paint,
@@ -57,6 +62,12 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
   if (glyph.coverage.empty()) return;
   const Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
                 baseline - glyph.top + glyph.rows};
+  // Held in locals: the pixel stores could otherwise alias them, and they
+  // would be read again for every pixel.
+  const std::uint32_t ink = paint.ink;
+  const std::uint64_t inkLanes = Spread(ink);
+  const bool twoLevel = paint.twoLevel;
+  const unsigned solid = twoLevel ? 128 : 255;
   for (const RECT& c : clip) {
     const auto r = Visible(surface, box, c);
     if (!r) continue;
@@ -65,10 +76,10 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
       std::uint32_t* row = surface.Row(y);
       for (LONG x = r->left; x < r->right; ++x) {
         const unsigned a = cov[x - box.left];
-        if (a == 255 || (paint.twoLevel && a >= 128)) {
-          row[x] = paint.ink;
-        } else if (a != 0 && !paint.twoLevel) {
-          row[x] = Blend(row[x], paint.ink, a);
+        if (a >= solid) {
+          row[x] = ink;
+        } else if (a != 0 && !twoLevel) {
+          row[x] = Blend(row[x], inkLanes, a);
         }
       }
     }
