@@ -62,24 +62,33 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
   if (glyph.coverage.empty()) return;
   const Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
                 baseline - glyph.top + glyph.rows};
-  // Held in locals: the pixel stores could otherwise alias them, and they
-  // would be read again for every pixel.
   const std::uint32_t ink = paint.ink;
   const std::uint64_t inkLanes = Spread(ink);
-  const bool twoLevel = paint.twoLevel;
-  const unsigned solid = twoLevel ? 128 : 255;
   for (const RECT& c : clip) {
     const auto r = Visible(surface, box, c);
     if (!r) continue;
+    // Glyph columns [lo, hi) are visible.
+    const auto lo = static_cast<int>(r->left - box.left), hi = static_cast<int>(r->right - box.left);
     for (LONG y = r->top; y < r->bottom; ++y) {
-      const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(y - box.top) * glyph.width;
+      const auto gy = static_cast<std::size_t>(y - box.top);
+      const std::uint8_t* cov = glyph.coverage.data() + gy * static_cast<std::size_t>(glyph.width);
       std::uint32_t* row = surface.Row(y);
-      for (LONG x = r->left; x < r->right; ++x) {
-        const unsigned a = cov[x - box.left];
-        if (a >= solid) {
-          row[x] = ink;
-        } else if (a != 0 && !twoLevel) {
-          row[x] = Blend(row[x], inkLanes, a);
+      if (paint.twoLevel) {
+        for (int x = lo; x < hi; ++x) {
+          if (cov[x] >= 128) row[box.left + x] = ink;
+        }
+        continue;
+      }
+      for (std::size_t i = glyph.rowSpans[gy]; i < glyph.rowSpans[gy + 1]; ++i) {
+        const Glyph::Span& span = glyph.spans[i];
+        const int from = std::max(span.start, lo), to = std::min(span.start + span.length, hi);
+        if (from >= to) continue;
+        std::uint32_t* out = row + (box.left + from);
+        const int n = to - from;
+        if (span.full) {
+          std::fill(out, out + n, ink);
+        } else {
+          for (int k = 0; k < n; ++k) out[k] = Blend(out[k], inkLanes, cov[from + k]);
         }
       }
     }
