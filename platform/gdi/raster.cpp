@@ -1,5 +1,7 @@
 #include "raster.h"
 
+#include <cstring>
+
 #include "state.h"
 
 namespace plat::gdi {
@@ -25,7 +27,21 @@ bool Target::Visible(std::int64_t x, std::int64_t y) const {
 }
 
 void FillBox(const Target& target, const Box& box, std::uint32_t pixel) {
-  ForEachRun(target, box, [pixel](std::uint32_t* row, int, int x0, int x1) { std::fill(row + x0, row + x1, pixel); });
+  // Each run after the first of a rectangle is a copy of the one above it:
+  // a block copy is several times faster than filling pixel by pixel, and
+  // erasing a window at a device scale fills millions of them.
+  const std::uint32_t* above = nullptr;
+  int aboveX0 = 0, aboveX1 = 0;
+  ForEachRun(target, box, [&](std::uint32_t* row, int, int x0, int x1) {
+    if (above && x0 == aboveX0 && x1 == aboveX1) {
+      std::memcpy(row + x0, above + x0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+    } else {
+      std::fill(row + x0, row + x1, pixel);
+    }
+    above = row;
+    aboveX0 = x0;
+    aboveX1 = x1;
+  });
 }
 
 namespace {

@@ -86,6 +86,44 @@ TEST_F(GlyphPaint, GlyphsLandInTheirCellInTheTextColour) {
   EXPECT_GT(solid, 40);
 }
 
+// Every pixel under a glyph moves each channel towards the ink by the
+// glyph's coverage/255, the step rounded to nearest with halves away from
+// zero; checked over a background whose channels run through all values in
+// both directions from the ink.
+TEST_F(GlyphPaint, GlyphCoverageBlendsEachChannelTowardsTheInk) {
+  Surface s = Paper();
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      const auto v = static_cast<std::uint32_t>(y * s.Width() + x);
+      s.Row(y)[x] = ((v * 7) & 0xFF) | ((v * 13 + 91) & 0xFF) << 8 | ((v * 29 + 17) & 0xFF) << 16 |
+                    ((v * 3 + 200) & 0xFF) << 24;
+    }
+  }
+  const Surface before = s.Clone();
+  const RECT all{0, 0, s.Width(), s.Height()};
+  PaintText(s, *font_, {6, 4, L"W"}, {kInkPixel, std::nullopt}, {&all, 1});
+
+  const plat::text::Glyph& w = font_->GlyphFor(U'W');
+  const int left = 6 + w.left, top = 4 + font_->Metrics().tmAscent - w.top;
+  int blended = 0;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      const bool inside = x >= left && x < left + w.width && y >= top && y < top + w.rows;
+      const int c = inside ? w.coverage[static_cast<std::size_t>((y - top) * w.width + (x - left))] : 0;
+      const std::uint32_t d = before.Row(y)[x];
+      std::uint32_t expected = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int dc = static_cast<int>((d >> shift) & 0xFF), ic = static_cast<int>((kInkPixel >> shift) & 0xFF);
+        const int step = ((ic - dc) * c + (ic >= dc ? 127 : -127)) / 255;
+        expected |= static_cast<std::uint32_t>(dc + step) << shift;
+      }
+      ASSERT_EQ(s.Row(y)[x], expected) << "at " << x << "," << y << " coverage " << c;
+      blended += c > 0 && c < 255;
+    }
+  }
+  EXPECT_GT(blended, 20);
+}
+
 TEST_F(GlyphPaint, TwoLevelTargetsGetInkOrNothing) {
   Surface s = Paper();
   const RECT all{0, 0, s.Width(), s.Height()};

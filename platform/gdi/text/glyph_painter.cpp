@@ -31,16 +31,30 @@ void Fill(Surface& surface, const Box& box, std::uint32_t pixel, std::span<const
   }
 }
 
-// Moves each channel of `dst` towards `src` by coverage/255.
-std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned coverage) {
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int d = static_cast<int>((dst >> shift) & 0xFF);
-    const int s = static_cast<int>((src >> shift) & 0xFF);
-    const int v = d + ((s - d) * static_cast<int>(coverage) + (s >= d ? 127 : -127)) / 255;
-    out |= static_cast<std::uint32_t>(v) << shift;
-  }
-  return out;
+// Blending works on the four channels of a pixel at once, each in a 16-bit
+// lane of a 64-bit word: no lane ever exceeds 16 bits, so none carries into
+// the next.
+constexpr std::uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
+constexpr std::uint64_t kLaneOne = 0x0001000100010001ull;
+
+constexpr std::uint64_t Spread(std::uint32_t pixel) {
+  std::uint64_t v = pixel;
+  v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+  return (v | (v << 8)) & kLaneLow;
+}
+
+constexpr std::uint32_t Gather(std::uint64_t lanes) {
+  lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+  return static_cast<std::uint32_t>(lanes | (lanes >> 16));
+}
+
+// Moves each channel of `dst` towards `src` by coverage/255, the step
+// rounded to nearest with halves away from zero. That step equals
+// (dst * (255 - coverage) + src * coverage + 127) / 255 rounded down, and
+// x / 255 for x below 65536 is (x + 1 + x / 256) / 256.
+std::uint32_t Blend(std::uint32_t dst, std::uint64_t srcLanes, unsigned coverage) {
+  const std::uint64_t x = Spread(dst) * (255 - coverage) + srcLanes * coverage + 127 * kLaneOne;
+  return Gather(((x + kLaneOne + ((x >> 8) & kLaneLow)) >> 8) & kLaneLow);
 }
 
 void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int64_t baseline, const TextPaint& paint,
@@ -48,18 +62,33 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
   if (glyph.coverage.empty()) return;
   const Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
                 baseline - glyph.top + glyph.rows};
+  const std::uint32_t ink = paint.ink;
+  const std::uint64_t inkLanes = Spread(ink);
   for (const RECT& c : clip) {
     const auto r = Visible(surface, box, c);
     if (!r) continue;
+    // Glyph columns [lo, hi) are visible.
+    const auto lo = static_cast<int>(r->left - box.left), hi = static_cast<int>(r->right - box.left);
     for (LONG y = r->top; y < r->bottom; ++y) {
-      const std::uint8_t* cov = glyph.coverage.data() + static_cast<std::size_t>(y - box.top) * glyph.width;
+      const auto gy = static_cast<std::size_t>(y - box.top);
+      const std::uint8_t* cov = glyph.coverage.data() + gy * static_cast<std::size_t>(glyph.width);
       std::uint32_t* row = surface.Row(y);
-      for (LONG x = r->left; x < r->right; ++x) {
-        const unsigned a = cov[x - box.left];
-        if (a == 255 || (paint.twoLevel && a >= 128)) {
-          row[x] = paint.ink;
-        } else if (a != 0 && !paint.twoLevel) {
-          row[x] = Blend(row[x], paint.ink, a);
+      if (paint.twoLevel) {
+        for (int x = lo; x < hi; ++x) {
+          if (cov[x] >= 128) row[box.left + x] = ink;
+        }
+        continue;
+      }
+      for (std::size_t i = glyph.rowSpans[gy]; i < glyph.rowSpans[gy + 1]; ++i) {
+        const Glyph::Span& span = glyph.spans[i];
+        const int from = std::max(span.start, lo), to = std::min(span.start + span.length, hi);
+        if (from >= to) continue;
+        std::uint32_t* out = row + (box.left + from);
+        const int n = to - from;
+        if (span.full) {
+          std::fill(out, out + n, ink);
+        } else {
+          for (int k = 0; k < n; ++k) out[k] = Blend(out[k], inkLanes, cov[from + k]);
         }
       }
     }

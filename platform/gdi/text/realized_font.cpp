@@ -68,6 +68,24 @@ BYTE Family(FT_Face face, const TT_OS2* os2) {
   }
 }
 
+void IndexSpans(Glyph& glyph) {
+  glyph.rowSpans.assign(1, 0);
+  for (int y = 0; y < glyph.rows; ++y) {
+    const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+    for (int x = 0; x < glyph.width;) {
+      if (row[x] == 0) {
+        ++x;
+        continue;
+      }
+      const bool full = row[x] == 255;
+      const int start = x;
+      while (x < glyph.width && row[x] != 0 && (row[x] == 255) == full) ++x;
+      glyph.spans.push_back({start, x - start, full});
+    }
+    glyph.rowSpans.push_back(glyph.spans.size());
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<RealizedFont> RealizedFont::Create(FT_LibraryRec_* library, const FaceFile& file,
@@ -179,6 +197,7 @@ const Glyph& RealizedFont::GlyphFor(char32_t c) {
       }
     }
   }
+  IndexSpans(glyph);
   return glyph;
 }
 

@@ -25,6 +25,17 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   std::vector<std::uint8_t> coverage;  // rows x width, 0 = none .. 255 = full
+  // The coverage of each row as runs of full or of partial pixels, empty
+  // ones left out: row y's runs are spans[rowSpans[y] .. rowSpans[y + 1]).
+  // Painting then skips what a glyph does not cover and fills what it fully
+  // covers as a block, instead of testing every pixel.
+  struct Span {
+    int start = 0;
+    int length = 0;
+    bool full = false;
+  };
+  std::vector<Span> spans;
+  std::vector<std::size_t> rowSpans;
 };
 
 // A horizontal line drawn with the text (underline, strike-out): its first row
