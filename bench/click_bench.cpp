@@ -31,11 +31,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench_figures.h"
 #include "x11_probe.h"
 
 extern char** environ;
 
 namespace {
+
+using spinora::bench::Split;
+using spinora::bench::Median;
 
 namespace probe = spinora::testing;
 using Clock = std::chrono::steady_clock;
@@ -71,15 +75,6 @@ struct Result {
                "--program 'NAME|TITLE|X,Y|COMMAND ARGS...' ...\n",
                problem);
   std::exit(2);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) {
-    if (!part.empty() || separator == '|') parts.push_back(part);
-  }
-  return parts;
 }
 
 Options Parse(int argc, char** argv) {
@@ -292,12 +287,6 @@ std::optional<Result> Measure(const Options& o, const Program& p, ::Display* x, 
   }
   stop();
   return r;
-}
-
-template <class T>
-T Median(std::vector<T> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace

@@ -32,11 +32,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench_figures.h"
 #include "x11_probe.h"
 
 extern char** environ;
 
 namespace {
+
+using spinora::bench::Split;
+using spinora::bench::Median;
 
 namespace probe = spinora::testing;
 using Clock = std::chrono::steady_clock;
@@ -73,15 +77,6 @@ struct Run {
                "--program 'NAME|TITLE|X,Y,RRGGBB|COMMAND ARGS...' ...\n",
                problem);
   std::exit(2);
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) {
-    if (!part.empty() || separator == '|') parts.push_back(part);
-  }
-  return parts;
 }
 
 Program ParseProgram(const std::string& spec) {
@@ -275,13 +270,6 @@ std::optional<Run> Measure(const Program& p, const std::string& display, const W
     if (!usage) return std::nullopt;
   }
   return Run{std::chrono::duration<double, std::milli>(*shown - start).count(), usage->ru_maxrss};
-}
-
-template <class T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

@@ -20,9 +20,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench_figures.h"
 #include "weston_session.h"
 
 namespace {
+
+using spinora::bench::Median;
 
 using Clock = std::chrono::steady_clock;
 namespace probe = spinora::testing;
@@ -56,13 +59,6 @@ std::optional<probe::ScreenPoint> FindTable(const probe::WestonSession& session)
 bool FaceShown(const probe::WestonSession& session, probe::ScreenPoint table) {
   const auto pixel = session.Grab(table.x + kFaceX, table.y + kFaceY, 1, 1);
   return pixel && (*pixel)[0] == kFace;
-}
-
-template <class T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
