@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStartTimeout = std::chrono::seconds(15);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
+constexpr int kOutputW = 1024, kOutputH = 720;
 
 // This process's environment without the variables that name a display or
 // its runtime directory, and with `extra` added.
@@ -112,7 +113,8 @@ WestonSession::WestonSession(const std::string& shell) {
   runtimeDir_ = dir;
   socket_ = "spinora-test-" + std::to_string(getpid());
   const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--shell=" + shell, "--use-pixman", "--no-config",
-                              "--idle-time=0", "--width=1024", "--height=720", "--socket=" + socket_},
+                              "--idle-time=0", "--width=" + std::to_string(kOutputW),
+                              "--height=" + std::to_string(kOutputH), "--socket=" + socket_},
                              Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
                              runtimeDir_ + "/weston.log");
   if (weston <= 0) {
@@ -160,9 +162,14 @@ void WestonSession::Xdotool(const std::vector<std::string>& args) {
   if (pid > 0 && !Reap(pid, kStopTimeout)) Stop(pid);
 }
 
+// Weston takes the pointer's position from X when the pointer enters its
+// window. Under load it can miss where the pointer starts: its own pointer
+// then stays in its top-left corner (on the panel's launcher) while X's moves
+// over the table. Leaving and entering its window again before each click
+// puts the two in the same place.
 void WestonSession::Click(int x, int y) {
-  Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
-  Xdotool({"click", "1"});
+  Xdotool({"mousemove", std::to_string(kOutputW + 8), std::to_string(kOutputH + 8), "mousemove", std::to_string(x),
+           std::to_string(y), "click", "1"});
 }
 
 void WestonSession::Key(const std::string& key) { Xdotool({"key", key}); }
