@@ -233,6 +233,8 @@ std::optional<Result> Measure(const Options& o, const Program& p, ::Display* x, 
   int rootX = 0, rootY = 0;
   XTranslateCoordinates(x, window, DefaultRootWindow(x), p.x, p.y, &rootX, &rootY, &child);
   XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+  // The pointer's arrival must be handled before idle is measured, not in it.
+  XSync(x, False);
   AwaitQuiet(pid, milliseconds(300), std::chrono::seconds(10));
   Drain(x, damage);
 
