@@ -31,8 +31,8 @@ SPINORA_TEST_PACKAGES=(
   # the sanitizer build and libFuzzer
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # benchmarks: DAMAGE watch of the screen and XTEST clicks
-  libxdamage-dev libxtst-dev
+  # benchmarks: DAMAGE watch of the screen, XTEST clicks, the xcb peer
+  libxdamage-dev libxtst-dev libxcb1-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool x11-utils libxfixes-dev
   # xrdb, to load Xft.dpi into the virtual display for the high-DPI test

@@ -21,6 +21,7 @@
 #include "host/wait_set.h"
 #include "host/x11_error_filter.h"
 #include "host/x11_resources.h"
+#include "host/xlib_event_memory.h"
 #include "spinora_identity.h"
 
 namespace plat::host {
@@ -358,6 +359,7 @@ class SdlHost final : public Host {
       // answered later comes on the connection, which the wait watches
       // beside the other descriptors.
       if (XEventsQueued(display_, QueuedAfterFlush) > 0) continue;
+      ReleaseBurstMemory();
       if (watched_.Wait(ConnectionNumber(display_), -1) == WaitSet::Wake::Watched) {
         event = TimedEvent(EventKind::WatchServed, Now());
         return true;
@@ -498,13 +500,17 @@ class SdlHost final : public Host {
     } else if (event.kind == EventKind::MouseUp) {
       heldButtons_ &= ~(1u << static_cast<unsigned>(event.button));
     }
-    if (pending_.empty() && backlog_ > kBacklogKeptInMemory) {
-      // A burst has been worked off: its memory goes back to the system.
-      pending_.shrink_to_fit();
-      malloc_trim(0);
-      backlog_ = 0;
-    }
     return true;
+  }
+
+  // Called before the host waits: a burst has then been worked off, and
+  // what it took goes back to the system.
+  void ReleaseBurstMemory() {
+    if (backlog_ <= kBacklogKeptInMemory) return;
+    pending_.shrink_to_fit();
+    ReleaseFreedEventEntries(display_);
+    malloc_trim(0);
+    backlog_ = 0;
   }
 
   bool Quit(Event& event) const {
