@@ -22,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStartTimeout = std::chrono::seconds(15);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
+// Weston's window, in the top-left corner of a larger X screen.
 constexpr int kOutputW = 1024, kOutputH = 720;
 
 // This process's environment without the variables that name a display or
@@ -165,8 +166,8 @@ void WestonSession::Xdotool(const std::vector<std::string>& args) {
 // Weston takes the pointer's position from X when the pointer enters its
 // window. Under load it can miss where the pointer starts: its own pointer
 // then stays in its top-left corner (on the panel's launcher) while X's moves
-// over the table. Leaving and entering its window again before each click
-// puts the two in the same place.
+// over the table. Leaving its window for the X screen beyond it and entering
+// again before each click puts the two in the same place.
 void WestonSession::Click(int x, int y) {
   Xdotool({"mousemove", std::to_string(kOutputW + 8), std::to_string(kOutputH + 8), "mousemove", std::to_string(x),
            std::to_string(y), "click", "1"});
