@@ -177,6 +177,11 @@ TEST(DisplayMessage, NamesTheDisplayItTriedAndSaysWhenTheServerRefused) {
                 "cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   ExpectOneLineStarting(RunToEnd(session, {"DISPLAY=:31999", "WAYLAND_DISPLAY"}),
                         "cannot open a display: DISPLAY=\":31999\": cannot connect");
+  TempDir runtime;
+  ExpectOneLine(RunToEnd(session, {"DISPLAY", "WAYLAND_DISPLAY=nobody-listens",
+                                   "XDG_RUNTIME_DIR=" + runtime.Path().string()}),
+                "cannot open a display: WAYLAND_DISPLAY=\"nobody-listens\": cannot connect to the Wayland "
+                "display nobody-listens");
 
   TempDir dir;
   const std::filesystem::path cookies = dir.Path() / "cookies";

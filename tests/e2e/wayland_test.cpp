@@ -2,17 +2,9 @@
 // to fall back on: Weston nested in Xvfb, worked through Weston's window.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 #include "weston_session.h"
 
@@ -97,24 +89,6 @@ TEST(Wayland, WhenTheCompositorGoesItSaysSoInOneLineAndExitsWithStatusOne) {
   const std::string errors = session.ProgramErrors();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(errors.rfind("spinora: ", 0), 0u) << errors;
-}
-
-TEST(Wayland, WithoutACompositorItSaysSoInOneLineAndExitsWithStatusOne) {
-  std::string dir = (std::filesystem::temp_directory_path() / "spinora-wayland-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(dir.data()));
-  const std::string command = "env -u DISPLAY WAYLAND_DISPLAY=nobody-listens XDG_RUNTIME_DIR=" + dir + " " +
-                              SPINORA_PATH + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  std::array<char, 256> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = pclose(pipe);
-  std::filesystem::remove_all(dir);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
-  EXPECT_EQ(output.rfind("spinora: ", 0), 0u) << output;
 }
 
 }  // namespace
