@@ -122,7 +122,8 @@ int DesktopSession::Run(const std::vector<std::string>& argv) {
 ::Window DesktopSession::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
-    if (const ::Window w = FindWindowByTitle(display_.get(), title)) return w;
+    const ::Window w = FindWindowByTitle(display_.get(), title);
+    if (w && IsShown(display_.get(), w)) return w;
     std::this_thread::sleep_for(kPoll);
   }
   return 0;

@@ -40,7 +40,8 @@ class DesktopSession {
   std::string ErrorOutput();
   // Runs a command on the display and waits for it; its exit status.
   int Run(const std::vector<std::string>& argv);
-  // Waits for a window with the title; 0 when none came in time.
+  // Waits for a window with the title to be shown; 0 when none came in time.
+  // The program names its window before it sets the rest and maps it.
   ::Window WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
   // Runs xdotool with the arguments on the display; its exit status.
   int Xdotool(const std::vector<std::string>& args);

@@ -84,6 +84,12 @@ DisplayPtr OpenDisplay(const std::string& name) { return DisplayPtr(XOpenDisplay
   return Search(display, DefaultRootWindow(display), title);
 }
 
+bool IsShown(::Display* display, ::Window window) {
+  IgnoreErrors ignore;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window window, int x, int y, int width,
                                                int height) {
   if (width <= 0 || height <= 0) return std::nullopt;

@@ -26,6 +26,9 @@ DisplayPtr OpenDisplay(const std::string& name);
 // is `title` (UTF-8); 0 when there is none.
 ::Window FindWindowByTitle(::Display* display, const std::string& title);
 
+// Whether the window and all its ancestors are mapped.
+bool IsShown(::Display* display, ::Window window);
+
 // The pixels of a rectangle of `window` as 0x00RRGGBB, row by row; nullopt
 // when the rectangle is not inside the window or the window is not viewable.
 std::optional<std::vector<std::uint32_t>> Grab(::Display* display, ::Window window, int x, int y, int width,
