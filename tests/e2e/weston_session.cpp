@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -26,15 +27,15 @@ constexpr auto kStopTimeout = std::chrono::seconds(5);
 constexpr int kOutputW = 1024, kOutputH = 720;
 
 // This process's environment without the variables that name a display or
-// its runtime directory, and with `extra` added.
+// its runtime directory or set a scale, which are the session's to choose,
+// and with `extra` added.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  static const std::set<std::string> kSessions{"DISPLAY",       "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
+                                               "SPINORA_SCALE", "GDK_SCALE",       "GDK_DPI_SCALE"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "WAYLAND_SOCKET" && name != "XDG_RUNTIME_DIR") {
-      env.push_back(entry);
-    }
+    if (!kSessions.contains(entry.substr(0, entry.find('=')))) env.push_back(entry);
   }
   env.insert(env.end(), extra.begin(), extra.end());
   return env;
@@ -97,7 +98,7 @@ std::string Contents(const std::string& path) {
 
 }  // namespace
 
-WestonSession::WestonSession(const std::string& shell) {
+WestonSession::WestonSession(const std::string& shell, int outputScale) {
   server_ = XvfbServer::Start(error_);
   if (!server_) return;
   display_ = OpenDisplay(server_->Display());
@@ -114,8 +115,9 @@ WestonSession::WestonSession(const std::string& shell) {
   runtimeDir_ = dir;
   socket_ = "spinora-test-" + std::to_string(getpid());
   const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--shell=" + shell, "--use-pixman", "--no-config",
-                              "--idle-time=0", "--width=" + std::to_string(kOutputW),
-                              "--height=" + std::to_string(kOutputH), "--socket=" + socket_},
+                              "--idle-time=0", "--width=" + std::to_string(kOutputW / outputScale),
+                              "--height=" + std::to_string(kOutputH / outputScale),
+                              "--scale=" + std::to_string(outputScale), "--socket=" + socket_},
                              Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
                              runtimeDir_ + "/weston.log");
   if (weston <= 0) {
@@ -146,9 +148,10 @@ WestonSession::~WestonSession() {
   }
 }
 
-bool WestonSession::Launch(const std::string& program) {
-  program_ = Start({program}, Environment({"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_}),
-                   runtimeDir_ + "/program.log");
+bool WestonSession::Launch(const std::string& program, const std::vector<std::string>& environment) {
+  std::vector<std::string> extra{"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtimeDir_};
+  extra.insert(extra.end(), environment.begin(), environment.end());
+  program_ = Start({program}, Environment(extra), runtimeDir_ + "/program.log");
   return program_ > 0;
 }
 
@@ -168,9 +171,14 @@ void WestonSession::Xdotool(const std::vector<std::string>& args) {
 // then stays in its top-left corner (on the panel's launcher) while X's moves
 // over the table. Leaving its window for the X screen beyond it and entering
 // again before each click puts the two in the same place.
-void WestonSession::Click(int x, int y) {
+void WestonSession::MovePointer(int x, int y) {
   Xdotool({"mousemove", std::to_string(kOutputW + 8), std::to_string(kOutputH + 8), "mousemove", std::to_string(x),
-           std::to_string(y), "click", "1"});
+           std::to_string(y)});
+}
+
+void WestonSession::Click(int x, int y) {
+  MovePointer(x, y);
+  Xdotool({"click", "1"});
 }
 
 void WestonSession::Key(const std::string& key) { Xdotool({"key", key}); }

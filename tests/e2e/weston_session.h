@@ -19,8 +19,10 @@ namespace spinora::testing {
 
 class WestonSession {
  public:
-  // Starts Xvfb and Weston with `shell` on it; check Ready() before going on.
-  explicit WestonSession(const std::string& shell = "desktop-shell.so");
+  // Starts Xvfb and Weston with `shell` on it, its output at a whole-number
+  // `outputScale`; check Ready() before going on. Weston's window is the same
+  // size on the X screen at every scale.
+  explicit WestonSession(const std::string& shell = "desktop-shell.so", int outputScale = 1);
   ~WestonSession();
   WestonSession(const WestonSession&) = delete;
   WestonSession& operator=(const WestonSession&) = delete;
@@ -28,13 +30,16 @@ class WestonSession {
   bool Ready() const { return weston_ > 0; }
   const std::string& Error() const { return error_; }
 
-  // Starts `program` with only WAYLAND_DISPLAY naming a display, its stderr
-  // kept for ProgramErrors(); false when it cannot be started.
-  bool Launch(const std::string& program);
+  // Starts `program` with only WAYLAND_DISPLAY naming a display and with the
+  // "NAME=value" entries of `environment` added, its stderr kept for
+  // ProgramErrors(); false when it cannot be started.
+  bool Launch(const std::string& program, const std::vector<std::string>& environment = {});
   // The X screen's pixels (0x00RRGGBB) in a rectangle.
   std::optional<std::vector<std::uint32_t>> Grab(int x, int y, int width, int height) const;
   // Runs xdotool with the arguments on the X display.
   void Xdotool(const std::vector<std::string>& args);
+  // Puts the pointer at a point of the X screen; Weston draws it there.
+  void MovePointer(int x, int y);
   void Click(int x, int y);
   void Key(const std::string& key);
   // Ends the compositor at once, as a crash does.

@@ -1,5 +1,6 @@
-// A window of the Wayland host alone, for wayland_host_test: it shows a
-// plain colour and prints the key events it gets, one a line, until Escape
+// A window of the Wayland host alone, for wayland_host_test: a plain colour
+// framed by one device pixel of another, drawn at the host's device scale.
+// It prints the key events and left clicks it gets, one a line, until Escape
 // is released.
 #include <cstdio>
 
@@ -14,17 +15,29 @@ int main() {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  constexpr LONG kWidth = 200, kHeight = 100;
   WindowSpec spec;
   spec.title = L"Wayland host test";
-  spec.clientSize = SIZE{200, 100};
+  spec.clientSize = SIZE{kWidth, kHeight};
   const WindowId window = host->CreateTopLevel(spec);
-  auto pixels = plat::Surface::Create(200, 100);
+  const plat::ScaleFactor scale = host->DeviceScale();
+  const int width = static_cast<int>(scale.ToDevice(kWidth)), height = static_cast<int>(scale.ToDevice(kHeight));
+  auto pixels = plat::Surface::Create(width, height);
   if (!window || !pixels) return 1;
-  for (std::uint32_t& p : pixels->Pixels()) p = 0xFF123456;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      pixels->Row(y)[x] = edge ? 0xFF654321 : 0xFF123456;
+    }
+  }
   host->Show(window, ShowMode::Normal);
   Event event;
   while (host->NextEvent(event, true)) {
-    if (event.kind == EventKind::Exposed) host->Present(window, *pixels, RECT{0, 0, 200, 100});
+    if (event.kind == EventKind::Exposed) host->Present(window, *pixels, RECT{0, 0, kWidth, kHeight});
+    if (event.kind == EventKind::MouseDown && event.button == MouseButton::Left) {
+      std::printf("click %ld %ld\n", static_cast<long>(event.pt.x), static_cast<long>(event.pt.y));
+      std::fflush(stdout);
+    }
     if (event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp) {
       std::printf("%s %u %d %u\n", event.kind == EventKind::KeyDown ? "down" : "up", event.vk, event.repeat,
                   event.time);

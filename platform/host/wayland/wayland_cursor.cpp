@@ -1,7 +1,8 @@
 #include "host/wayland/wayland_cursor.h"
 
-#include <cstdlib>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace plat::host::wayland {
@@ -33,12 +34,16 @@ std::uint32_t Premultiplied(std::uint32_t pixel) {
 
 }  // namespace
 
-Cursor::Cursor(wl_compositor* compositor, wl_shm* shm) : shm_(shm), surface_(wl_compositor_create_surface(compositor)) {}
+Cursor::Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale)
+    : shm_(shm), surface_(wl_compositor_create_surface(compositor)), outputScale_(outputScale) {
+  if (wl_surface_get_version(surface_.get()) < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) outputScale_ = 1;
+}
 
 Cursor::~Cursor() = default;
 
 bool Cursor::SetSystem(SystemCursor cursor) {
-  if (!theme_) theme_.reset(wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), ThemeSize(), shm_));
+  // At the output's resolution, so that the cursor is as sharp as the rest of the desktop's.
+  if (!theme_) theme_.reset(wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), ThemeSize() * outputScale_, shm_));
   if (!theme_) return false;
   const auto which = static_cast<std::size_t>(cursor);
   if (which >= kNames.size()) return false;
@@ -50,6 +55,11 @@ bool Cursor::SetSystem(SystemCursor cursor) {
     buffer_ = wl_cursor_image_get_buffer(image);
     hotSpot_ = POINT{static_cast<LONG>(image->hotspot_x), static_cast<LONG>(image->hotspot_y)};
     size_ = SIZE{static_cast<LONG>(image->width), static_cast<LONG>(image->height)};
+    // A theme without the size asked gives its nearest one: an image too
+    // small to be shown at the output's scale is better enlarged by the
+    // compositor than tiny. A buffer scale also needs whole surface units.
+    const bool fine = size_.cx * 4 >= ThemeSize() * outputScale_ * 3;
+    bufferScale_ = fine && size_.cx % outputScale_ == 0 && size_.cy % outputScale_ == 0 ? outputScale_ : 1;
     return buffer_ != nullptr;
   }
   return false;
@@ -66,15 +76,17 @@ bool Cursor::SetImage(const Surface& image, POINT hotSpot) {
   buffer_ = image_->Buffer();
   hotSpot_ = hotSpot;
   size_ = SIZE{image.Width(), image.Height()};
+  bufferScale_ = 1;
   return true;
 }
 
 void Cursor::Apply(wl_pointer* pointer, std::uint32_t serial) {
   if (!buffer_) SetSystem(SystemCursor::Arrow);
   if (!buffer_) return;
-  wl_pointer_set_cursor(pointer, serial, surface_.get(), hotSpot_.x, hotSpot_.y);
+  wl_pointer_set_cursor(pointer, serial, surface_.get(), hotSpot_.x / bufferScale_, hotSpot_.y / bufferScale_);
+  if (outputScale_ != 1) wl_surface_set_buffer_scale(surface_.get(), bufferScale_);
   wl_surface_attach(surface_.get(), buffer_, 0, 0);
-  wl_surface_damage(surface_.get(), 0, 0, size_.cx, size_.cy);
+  wl_surface_damage(surface_.get(), 0, 0, INT32_MAX, INT32_MAX);
   wl_surface_commit(surface_.get());
 }
 

@@ -16,7 +16,8 @@ namespace plat::host::wayland {
 
 class Cursor {
  public:
-  Cursor(wl_compositor* compositor, wl_shm* shm);
+  // Theme cursors are drawn for an output of whole-number `outputScale`.
+  Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale);
   ~Cursor();
 
   // False when neither the theme nor the built-in cursors have one.
@@ -35,8 +36,10 @@ class Cursor {
   // The image before, which the pointer may still show until the next Apply.
   std::unique_ptr<ShmBuffer> previousImage_;
   wl_buffer* buffer_ = nullptr;
-  POINT hotSpot_{};
+  POINT hotSpot_{};  // in the buffer's pixels
   SIZE size_{};
+  std::int32_t outputScale_;
+  std::int32_t bufferScale_ = 1;  // of the chosen image
 };
 
 }  // namespace plat::host::wayland

@@ -66,15 +66,17 @@ void Display::Global(void* data, wl_registry* registry, std::uint32_t name, cons
   } else if (which == zxdg_decoration_manager_v1_interface.name && !self->decorations_) {
     self->decorations_.reset(
         Bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1));
+  } else if (which == wp_viewporter_interface.name && !self->viewporter_) {
+    self->viewporter_.reset(Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1));
   } else if (which == wl_seat_interface.name && !self->seatName_) {
     self->seatName_ = name;
     self->seatVersion_ = version;
   } else if (which == wl_output_interface.name && !self->output_) {
-    self->output_.reset(Bind<wl_output>(registry, name, &wl_output_interface, version, 1));
+    self->output_.reset(Bind<wl_output>(registry, name, &wl_output_interface, version, 2));
     static constexpr wl_output_listener kOutput{
         [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
            const char*, std::int32_t) {},
-        &Display::OutputMode, nullptr, nullptr, nullptr, nullptr};
+        &Display::OutputMode, [](void*, wl_output*) {}, &Display::OutputScaleChanged, nullptr, nullptr};
     wl_output_add_listener(self->output_.get(), &kOutput, self);
   }
 }
@@ -91,6 +93,10 @@ void Display::Format(void* data, wl_shm*, std::uint32_t format) {
 void Display::OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
                          std::int32_t) {
   if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Display*>(data)->outputSize_ = SIZE{width, height};
+}
+
+void Display::OutputScaleChanged(void* data, wl_output*, std::int32_t factor) {
+  static_cast<Display*>(data)->outputScale_ = std::max<std::int32_t>(factor, 1);
 }
 
 void Display::Lost() const {

@@ -9,6 +9,7 @@
 
 #include "host/wait_set.h"
 #include "host/wayland/wayland_objects.h"
+#include "viewporter-client-protocol.h"
 #include "win/types.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -29,10 +30,14 @@ class Display {
   xdg_wm_base* Shell() const { return shell_.get(); }
   // Null when the compositor draws no frames around windows.
   zxdg_decoration_manager_v1* Decorations() const { return decorations_.get(); }
+  // Null when the compositor cannot size a surface apart from its buffer.
+  wp_viewporter* Viewporter() const { return viewporter_.get(); }
   // The seat, bound now so that its listener hears what devices it has;
   // null on a compositor without input devices.
   Owned<wl_seat> BindSeat();
   SIZE OutputSize() const { return outputSize_; }
+  // The output's whole-number scale; 1 when the compositor does not say.
+  std::int32_t OutputScale() const { return outputScale_; }
 
   // Sends what is queued. A connection that is gone ends the program.
   void Flush();
@@ -56,6 +61,7 @@ class Display {
   static void Ping(void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
   static void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
                          std::int32_t refresh);
+  static void OutputScaleChanged(void* data, wl_output*, std::int32_t factor);
 
   Owned<wl_display> display_;
   Owned<wl_registry> registry_;
@@ -63,10 +69,12 @@ class Display {
   Owned<wl_shm> shm_;
   Owned<xdg_wm_base> shell_;
   Owned<zxdg_decoration_manager_v1> decorations_;
+  Owned<wp_viewporter> viewporter_;
   std::uint32_t seatName_ = 0, seatVersion_ = 0;
   Owned<wl_output> output_;
   bool xrgb_ = false;
   SIZE outputSize_{};
+  std::int32_t outputScale_ = 1;
 };
 
 }  // namespace plat::host::wayland

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/device_scale.h"
 #include "host/wayland/event_queue.h"
 #include "host/wayland/wayland_cursor.h"
 #include "host/wayland/wayland_display.h"
@@ -15,14 +16,19 @@ using wayland::Display;
 
 class WaylandHost final : public Host {
  public:
-  WaylandHost(std::unique_ptr<Display> display, std::string appId)
+  WaylandHost(std::unique_ptr<Display> display, std::string appId, ScaleFactor scale)
       : display_(std::move(display)),
         appId_(std::move(appId)),
-        cursor_(display_->Compositor(), display_->Shm()) {
+        scale_(scale),
+        cursor_(display_->Compositor(), display_->Shm(), display_->OutputScale()) {
     if (wayland::Owned<wl_seat> seat = display_->BindSeat()) {
       seat_ = std::make_unique<wayland::Seat>(
           std::move(seat), cursor_, watched_, [this](Event event) { Deliver(event); },
-          [this](const wl_surface* surface) { return WindowOf(surface); });
+          [this](const wl_surface* surface) { return WindowOf(surface); },
+          [this](WindowId window, double x, double y) {
+            const wayland::Window* w = Find(window);
+            return w ? w->ClientPoint(x, y) : POINT{};
+          });
       // The seat says what devices it has in answer to the listener just added.
       display_->Roundtrip();
     }
@@ -34,13 +40,15 @@ class WaylandHost final : public Host {
     display_->Flush();
   }
 
+  ScaleFactor DeviceScale() const override { return scale_; }
+
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     // Popups (menus, tips) would need the xdg_popup role, placed against
     // their parent, and a grab; until then they are refused rather than
     // shown as windows of their own somewhere else.
     if (spec.popup || spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
     const WindowId id = nextId_++;
-    windows_[id] = std::make_unique<wayland::Window>(*display_, events_, id, spec, appId_);
+    windows_[id] = std::make_unique<wayland::Window>(*display_, events_, id, spec, appId_, scale_);
     return id;
   }
 
@@ -80,9 +88,14 @@ class WaylandHost final : public Host {
     if (cursor_.SetImage(image, hotSpot) && seat_) seat_->RefreshCursor();
   }
 
-  SIZE ScreenSize() const override { return display_->OutputSize(); }
-  RECT WorkArea() const override {
+  // The output's mode is in its own pixels, which a window drawn at the
+  // output's scale takes one for one.
+  SIZE ScreenSize() const override {
     const SIZE size = display_->OutputSize();
+    return SIZE{static_cast<LONG>(scale_.ToLogical(size.cx)), static_cast<LONG>(scale_.ToLogical(size.cy))};
+  }
+  RECT WorkArea() const override {
+    const SIZE size = ScreenSize();
     return RECT{0, 0, size.cx, size.cy};
   }
 
@@ -136,6 +149,7 @@ class WaylandHost final : public Host {
 
   std::unique_ptr<Display> display_;
   std::string appId_;
+  ScaleFactor scale_;
   wayland::EventQueue events_;
   wayland::Cursor cursor_;
   WaitSet watched_;
@@ -149,7 +163,10 @@ class WaylandHost final : public Host {
 std::unique_ptr<Host> CreateWaylandHost(std::string& error, std::string appId) {
   std::unique_ptr<Display> display = Display::Connect(error);
   if (!display) return nullptr;
-  return std::make_unique<WaylandHost>(std::move(display), std::move(appId));
+  ScaleSources sources = EnvironmentScaleSources();
+  sources.outputScale = [&display] { return std::optional<double>(display->OutputScale()); };
+  const ScaleFactor scale = DiscoverDeviceScale(sources);
+  return std::make_unique<WaylandHost>(std::move(display), std::move(appId), scale);
 }
 
 }  // namespace plat::host

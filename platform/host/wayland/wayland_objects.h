@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -30,6 +31,8 @@ inline void Free(xdg_surface* p) { xdg_surface_destroy(p); }
 inline void Free(xdg_toplevel* p) { xdg_toplevel_destroy(p); }
 inline void Free(zxdg_decoration_manager_v1* p) { zxdg_decoration_manager_v1_destroy(p); }
 inline void Free(zxdg_toplevel_decoration_v1* p) { zxdg_toplevel_decoration_v1_destroy(p); }
+inline void Free(wp_viewporter* p) { wp_viewporter_destroy(p); }
+inline void Free(wp_viewport* p) { wp_viewport_destroy(p); }
 inline void Free(xkb_context* p) { xkb_context_unref(p); }
 inline void Free(xkb_keymap* p) { xkb_keymap_unref(p); }
 inline void Free(xkb_state* p) { xkb_state_unref(p); }

@@ -13,10 +13,6 @@
 namespace plat::host::wayland {
 namespace {
 
-POINT PointOf(wl_fixed_t x, wl_fixed_t y) {
-  return POINT{static_cast<LONG>(std::floor(wl_fixed_to_double(x))), static_cast<LONG>(std::floor(wl_fixed_to_double(y)))};
-}
-
 bool ButtonOf(std::uint32_t code, MouseButton& button) {
   switch (code) {
     case BTN_LEFT: button = MouseButton::Left; return true;
@@ -38,11 +34,13 @@ void SeatName(void*, wl_seat*, const char*) {}
 }  // namespace
 
 Seat::Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
-           std::function<WindowId(const wl_surface*)> windowOf)
+           std::function<WindowId(const wl_surface*)> windowOf,
+           std::function<POINT(WindowId, double, double)> clientPoint)
     : seat_(std::move(seat)),
       cursor_(cursor),
       deliver_(std::move(deliver)),
       windowOf_(std::move(windowOf)),
+      clientPoint_(std::move(clientPoint)),
       xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
       watched_(watched) {
   static constexpr wl_seat_listener kSeat{&Seat::Capabilities, &SeatName};
@@ -107,7 +105,7 @@ void Seat::PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, w
   self->pointerWindow_ = surface ? self->windowOf_(surface) : 0;
   if (!self->pointerWindow_) return;
   self->pointerSerial_ = serial;
-  self->pointerAt_ = PointOf(x, y);
+  self->pointerAt_ = self->clientPoint_(self->pointerWindow_, wl_fixed_to_double(x), wl_fixed_to_double(y));
   self->cursor_.Apply(pointer, serial);
   self->DeliverPointer(EventKind::MouseMove);
 }
@@ -122,7 +120,7 @@ void Seat::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
 void Seat::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<Seat*>(data);
   if (!self->pointerWindow_) return;
-  self->pointerAt_ = PointOf(x, y);
+  self->pointerAt_ = self->clientPoint_(self->pointerWindow_, wl_fixed_to_double(x), wl_fixed_to_double(y));
   self->DeliverPointer(EventKind::MouseMove);
 }
 

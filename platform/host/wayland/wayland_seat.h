@@ -16,9 +16,11 @@ namespace plat::host::wayland {
 class Seat {
  public:
   // `windowOf` names the window of one of our surfaces (0 for another
-  // surface). Held keys repeat from a timer that `watched` serves.
+  // surface); `clientPoint` maps a point of a window's surface to its client
+  // area. Held keys repeat from a timer that `watched` serves.
   Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
-       std::function<WindowId(const wl_surface*)> windowOf);
+       std::function<WindowId(const wl_surface*)> windowOf,
+       std::function<POINT(WindowId, double, double)> clientPoint);
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
   ~Seat();
@@ -56,6 +58,7 @@ class Seat {
   Cursor& cursor_;
   std::function<void(Event)> deliver_;
   std::function<WindowId(const wl_surface*)> windowOf_;
+  std::function<POINT(WindowId, double, double)> clientPoint_;
 
   Owned<wl_pointer> pointer_;
   WindowId pointerWindow_ = 0;

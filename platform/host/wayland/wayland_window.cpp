@@ -6,15 +6,32 @@
 
 namespace plat::host::wayland {
 
-Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId)
+namespace {
+
+// The output's scale where this surface can take a buffer scale.
+std::int32_t OutputScaleFor(const Display& display, wl_surface* surface) {
+  return wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION ? display.OutputScale() : 1;
+}
+
+}  // namespace
+
+Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId,
+               ScaleFactor scale)
     : display_(display),
       events_(events),
       id_(id),
       title_(Utf8FromWide(spec.title)),
       appId_(std::move(appId)),
-      size_(spec.clientSize),
+      scale_(scale),
       surface_(wl_compositor_create_surface(display.Compositor())),
-      frames_(display.Shm(), spec.clientSize) {}
+      layout_(LayOut(spec.clientSize, scale, OutputScaleFor(display, surface_.get()), display.Viewporter())),
+      frames_(display.Shm(), layout_.buffer) {
+  if (layout_.bufferScale != 1) wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
+  if (layout_.viewport) {
+    viewport_.reset(wp_viewporter_get_viewport(display.Viewporter(), surface_.get()));
+    wp_viewport_set_destination(viewport_.get(), layout_.surface.cx, layout_.surface.cy);
+  }
+}
 
 Window::~Window() {
   Unmap();
@@ -50,8 +67,8 @@ void Window::Map() {
   xdg_toplevel_set_title(toplevel_.get(), title_.c_str());
   xdg_toplevel_set_app_id(toplevel_.get(), appId_.c_str());
   // A dialog keeps the size its template gives it.
-  xdg_toplevel_set_min_size(toplevel_.get(), size_.cx, size_.cy);
-  xdg_toplevel_set_max_size(toplevel_.get(), size_.cx, size_.cy);
+  xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
+  xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
   // Frames drawn by the compositor where it offers them. Where it does not,
   // the window has none: drawing them in the client through libdecor's
   // plugin (cairo, pango, glib) costs about 12 MB and 0.4 s at start.
@@ -103,23 +120,26 @@ void Window::Close(void* data, xdg_toplevel*) {
 
 void Window::Present(const Surface& pixels, const RECT& rect) {
   if (!configured_) return;
-  ShmBuffer* buffer = frames_.Update(pixels, rect);
+  const auto device = [this](LONG e) { return static_cast<LONG>(scale_.ToDevice(e)); };
+  const RECT changed{device(rect.left), device(rect.top), device(rect.right), device(rect.bottom)};
+  ShmBuffer* buffer = frames_.Update(pixels, changed);
   // The compositor lets go of a buffer once it has taken a newer one; a few
   // round trips are plenty for that.
   for (int tries = 0; !buffer && frames_.AllHeld() && tries < 100; ++tries) {
     display_.Roundtrip();
-    buffer = frames_.Update(pixels, rect);
+    buffer = frames_.Update(pixels, changed);
   }
   if (!buffer) ExitDesktopLost("cannot get a shared-memory buffer to show the window");
-  const RECT whole{0, 0, size_.cx, size_.cy};
+  const RECT whole{0, 0, layout_.buffer.cx, layout_.buffer.cy};
   RECT damage;
-  if (!IntersectRect(&damage, &rect, &whole)) return;
+  if (!IntersectRect(&damage, &changed, &whole)) return;
   buffer->Attach(surface_.get());
-  const std::int32_t width = damage.right - damage.left, height = damage.bottom - damage.top;
   if (wl_surface_get_version(surface_.get()) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-    wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, width, height);
+    wl_surface_damage_buffer(surface_.get(), damage.left, damage.top, damage.right - damage.left,
+                             damage.bottom - damage.top);
   } else {
-    wl_surface_damage(surface_.get(), damage.left, damage.top, width, height);
+    // Damage in surface coordinates: the whole surface, rather than a rectangle rounded to it.
+    wl_surface_damage(surface_.get(), 0, 0, layout_.surface.cx, layout_.surface.cy);
   }
   wl_surface_commit(surface_.get());
   display_.Flush();

@@ -8,13 +8,16 @@
 #include "host/host.h"
 #include "host/wayland/event_queue.h"
 #include "host/wayland/shm_buffer.h"
+#include "host/wayland/surface_layout.h"
 #include "host/wayland/wayland_display.h"
 
 namespace plat::host::wayland {
 
 class Window {
  public:
-  Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId);
+  // The window's frames are drawn at `scale`.
+  Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId,
+         ScaleFactor scale);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();
@@ -24,7 +27,10 @@ class Window {
 
   void SetTitle(const std::wstring& title);
   void Show(ShowMode mode);
+  // `pixels` are at device size; `rect` is logical.
   void Present(const Surface& pixels, const RECT& rect);
+  // The client-area point (logical) under a point of the surface.
+  POINT ClientPoint(double x, double y) const { return ClientPointAt(layout_, scale_, x, y); }
 
   // The shell does not say when a minimised window comes back; the first
   // input it gets afterwards does.
@@ -43,8 +49,10 @@ class Window {
   WindowId id_;
   std::string title_;
   std::string appId_;
-  SIZE size_;
+  ScaleFactor scale_;
   Owned<wl_surface> surface_;
+  SurfaceLayout layout_;
+  Owned<wp_viewport> viewport_;
   Owned<xdg_surface> xdgSurface_;
   Owned<xdg_toplevel> toplevel_;
   Owned<zxdg_toplevel_decoration_v1> decoration_;
