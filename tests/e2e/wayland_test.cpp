@@ -13,7 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 using spinora::testing::WestonSession;
 
-constexpr int kScreenW = 1024, kScreenH = 720;  // Weston's output
 constexpr int kLabelX = 132, kLabelY = 114, kLabelW = 480, kLabelH = 39;
 constexpr int kButtonW = 36, kButtonH = 24;
 
@@ -26,11 +25,25 @@ Point ButtonCorner(int n) {
   return {kColumns[(n - 1) / 3], n % 3 == 1 ? 80 : n % 3 == 2 ? 54 : 28};
 }
 
-std::optional<Point> WaitForTable(const WestonSession& session, std::chrono::milliseconds timeout) {
+// The table window on Weston's output, drawn at a whole-number scale.
+struct Table {
+  Point origin;
+  int scale;
+  // The screen pixel at client point (x, y).
+  Point At(int x, int y) const { return {origin.x + x * scale, origin.y + y * scale}; }
+  std::optional<std::vector<std::uint32_t>> Grab(const WestonSession& session, int x, int y, int w, int h) const {
+    const Point p = At(x, y);
+    return session.Grab(p.x, p.y, w * scale, h * scale);
+  }
+};
+
+std::optional<Table> WaitForTable(const WestonSession& session, int scale, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (const auto screen = session.Grab(0, 0, kScreenW, kScreenH)) {
-      if (const auto origin = spinora::testing::FindTable(*screen, kScreenW, kScreenH)) return origin;
+    if (const auto screen = session.Grab(0, 0, session.Width(), session.Height())) {
+      if (const auto origin = spinora::testing::FindTable(*screen, session.Width(), session.Height(), scale)) {
+        return Table{*origin, scale};
+      }
     }
     std::this_thread::sleep_for(50ms);
   }
@@ -45,31 +58,30 @@ int GreenTextPixels(const std::vector<std::uint32_t>& pixels) {
   }));
 }
 
-TEST(Wayland, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
-  WestonSession session;
-  ASSERT_TRUE(session.Ready()) << session.Error();
-  ASSERT_TRUE(session.Launch(SPINORA_PATH));
-  const auto origin = WaitForTable(session, 15s);
-  ASSERT_TRUE(origin) << "no table window on the compositor's output\n" << session.ProgramErrors();
-  const auto label = session.Grab(origin->x + kLabelX, origin->y + kLabelY, kLabelW, kLabelH);
+// Clicks 1, 2, 3 and 4, sees the suggestion in the label and the marker on
+// 10, and ends the program with Escape.
+void ClickForASuggestionAndEnd(WestonSession& session, int scale) {
+  const auto table = WaitForTable(session, scale, 15s);
+  ASSERT_TRUE(table) << "no table window on the compositor's output\n" << session.ProgramErrors();
+  const auto label = table->Grab(session, kLabelX, kLabelY, kLabelW, kLabelH);
   ASSERT_TRUE(label);
   EXPECT_EQ(GreenTextPixels(*label), 0);
   const Point ten = ButtonCorner(10);
-  const auto button10 = session.Grab(origin->x + ten.x, origin->y + ten.y, kButtonW, kButtonH);
+  const auto button10 = table->Grab(session, ten.x, ten.y, kButtonW, kButtonH);
   ASSERT_TRUE(button10);
 
   for (int n : {1, 2, 3, 4}) {
     const Point c = ButtonCorner(n);
-    session.Click(origin->x + c.x + kButtonW / 2, origin->y + c.y + kButtonH / 2);
+    const Point centre = table->At(c.x + kButtonW / 2, c.y + kButtonH / 2);
+    session.Click(centre.x, centre.y);
   }
-  // The suggestion in the label, and the marker on 10.
   bool suggestion = false, marker = false;
   for (const auto deadline = std::chrono::steady_clock::now() + 5s;
        !(suggestion && marker) && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(20ms)) {
-    const auto nowLabel = session.Grab(origin->x + kLabelX, origin->y + kLabelY, kLabelW, kLabelH);
-    const auto now10 = session.Grab(origin->x + ten.x, origin->y + ten.y, kButtonW, kButtonH);
-    suggestion = nowLabel && GreenTextPixels(*nowLabel) > 20;
+    const auto nowLabel = table->Grab(session, kLabelX, kLabelY, kLabelW, kLabelH);
+    const auto now10 = table->Grab(session, ten.x, ten.y, kButtonW, kButtonH);
+    suggestion = nowLabel && GreenTextPixels(*nowLabel) > 20 * scale * scale;
     marker = now10 && *now10 != *button10;
   }
   EXPECT_TRUE(suggestion);
@@ -79,11 +91,27 @@ TEST(Wayland, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
   EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
 }
 
+TEST(Wayland, ClicksOnTheNumbersShowASuggestionAndEscapeEndsWithStatusZero) {
+  WestonSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  ClickForASuggestionAndEnd(session, 1);
+}
+
+// The output's scale alone makes the window twice as large, and the clicks
+// still land on the numbers under the pointer.
+TEST(Wayland, OnAnOutputAtTwiceTheScaleTheTableIsDrawnTwiceAsLargeAndWorks) {
+  WestonSession session("kiosk-shell.so", 2, 1280, 800);
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  ClickForASuggestionAndEnd(session, 2);
+}
+
 TEST(Wayland, WhenTheCompositorGoesItSaysSoInOneLineAndExitsWithStatusOne) {
   WestonSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
   ASSERT_TRUE(session.Launch(SPINORA_PATH));
-  ASSERT_TRUE(WaitForTable(session, 15s)) << session.ProgramErrors();
+  ASSERT_TRUE(WaitForTable(session, 1, 15s)) << session.ProgramErrors();
   session.KillCompositor();
   EXPECT_EQ(session.WaitForExit(5s), 1);
   const std::string errors = session.ProgramErrors();

@@ -23,8 +23,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStartTimeout = std::chrono::seconds(15);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
-// Weston's window, in the top-left corner of a larger X screen.
-constexpr int kOutputW = 1024, kOutputH = 720;
+// Weston's window lies in the top-left corner of the X screen, with room
+// beyond it for the pointer to leave it.
+constexpr int kMargin = 64;
 
 // This process's environment without the variables that name a display or
 // its runtime directory or set a scale, which are the session's to choose,
@@ -98,8 +99,9 @@ std::string Contents(const std::string& path) {
 
 }  // namespace
 
-WestonSession::WestonSession(const std::string& shell, int outputScale) {
-  server_ = XvfbServer::Start(error_);
+WestonSession::WestonSession(const std::string& shell, int outputScale, int width, int height)
+    : width_(width), height_(height) {
+  server_ = XvfbServer::Start(error_, width + kMargin, height + kMargin);
   if (!server_) return;
   display_ = OpenDisplay(server_->Display());
   if (!display_) {
@@ -115,8 +117,8 @@ WestonSession::WestonSession(const std::string& shell, int outputScale) {
   runtimeDir_ = dir;
   socket_ = "spinora-test-" + std::to_string(getpid());
   const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--shell=" + shell, "--use-pixman", "--no-config",
-                              "--idle-time=0", "--width=" + std::to_string(kOutputW / outputScale),
-                              "--height=" + std::to_string(kOutputH / outputScale),
+                              "--idle-time=0", "--width=" + std::to_string(width / outputScale),
+                              "--height=" + std::to_string(height / outputScale),
                               "--scale=" + std::to_string(outputScale), "--socket=" + socket_},
                              Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
                              runtimeDir_ + "/weston.log");
@@ -172,8 +174,8 @@ void WestonSession::Xdotool(const std::vector<std::string>& args) {
 // over the table. Leaving its window for the X screen beyond it and entering
 // again before each click puts the two in the same place.
 void WestonSession::MovePointer(int x, int y) {
-  Xdotool({"mousemove", std::to_string(kOutputW + 8), std::to_string(kOutputH + 8), "mousemove", std::to_string(x),
-           std::to_string(y)});
+  Xdotool({"mousemove", std::to_string(width_ + kMargin / 2), std::to_string(height_ + kMargin / 2), "mousemove",
+           std::to_string(x), std::to_string(y)});
 }
 
 void WestonSession::Click(int x, int y) {
@@ -199,7 +201,7 @@ std::optional<int> WestonSession::WaitForExit(std::chrono::milliseconds timeout)
 
 std::string WestonSession::ProgramErrors() const { return Contents(runtimeDir_ + "/program.log"); }
 
-std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height) {
+std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height, int scale) {
   constexpr std::uint32_t kFace = 0x4D4D4D;
   constexpr int kButtonW = 36, kButtonH = 24;
   // The top-left corners of the buttons 0 to 36 in the client area.
@@ -216,12 +218,12 @@ std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, i
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (at(x, y) != kFace) continue;
-      const ScreenPoint origin{x - first.x - 1, y - first.y - 1};
+      const ScreenPoint origin{x - (first.x + 1) * scale, y - (first.y + 1) * scale};
       bool all = true;
       for (int n = 0; n <= 36 && all; ++n) {
         const ScreenPoint c = corner(n);
-        all = at(origin.x + c.x + 1, origin.y + c.y + 1) == kFace &&
-              at(origin.x + c.x + kButtonW - 2, origin.y + c.y + kButtonH - 2) == kFace;
+        all = at(origin.x + (c.x + 1) * scale, origin.y + (c.y + 1) * scale) == kFace &&
+              at(origin.x + (c.x + kButtonW - 2) * scale, origin.y + (c.y + kButtonH - 2) * scale) == kFace;
       }
       if (all) return origin;
     }

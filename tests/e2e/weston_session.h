@@ -20,14 +20,18 @@ namespace spinora::testing {
 class WestonSession {
  public:
   // Starts Xvfb and Weston with `shell` on it, its output at a whole-number
-  // `outputScale`; check Ready() before going on. Weston's window is the same
-  // size on the X screen at every scale.
-  explicit WestonSession(const std::string& shell = "desktop-shell.so", int outputScale = 1);
+  // `outputScale`; check Ready() before going on. Weston's window on the X
+  // screen is `width` x `height` pixels at every scale (multiples of it).
+  explicit WestonSession(const std::string& shell = "desktop-shell.so", int outputScale = 1, int width = 1024,
+                         int height = 720);
   ~WestonSession();
   WestonSession(const WestonSession&) = delete;
   WestonSession& operator=(const WestonSession&) = delete;
 
   bool Ready() const { return weston_ > 0; }
+  // The size of Weston's window on the X screen.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   const std::string& Error() const { return error_; }
 
   // Starts `program` with only WAYLAND_DISPLAY naming a display and with the
@@ -55,6 +59,7 @@ class WestonSession {
 
  private:
   std::string error_;
+  int width_, height_;
   std::optional<XvfbServer> server_;
   DisplayPtr display_;
   std::string runtimeDir_;
@@ -68,8 +73,9 @@ struct ScreenPoint {
   int x, y;
 };
 // The top-left corner of the table window's client area in a screen image
-// of `width` x `height` pixels (0x00RRGGBB): the one place where every number
-// button shows its face at both ends. nullopt when it is not shown.
-std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height);
+// of `width` x `height` pixels (0x00RRGGBB), the window drawn at a whole-number
+// `scale`: the one place where every number button shows its face at both
+// ends. nullopt when it is not shown.
+std::optional<ScreenPoint> FindTable(const std::vector<std::uint32_t>& screen, int width, int height, int scale = 1);
 
 }  // namespace spinora::testing
