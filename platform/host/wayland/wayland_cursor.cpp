@@ -54,12 +54,12 @@ bool Cursor::SetSystem(SystemCursor cursor) {
     wl_cursor_image* image = found->images[0];
     buffer_ = wl_cursor_image_get_buffer(image);
     hotSpot_ = POINT{static_cast<LONG>(image->hotspot_x), static_cast<LONG>(image->hotspot_y)};
-    size_ = SIZE{static_cast<LONG>(image->width), static_cast<LONG>(image->height)};
     // A theme without the size asked gives its nearest one: an image too
     // small to be shown at the output's scale is better enlarged by the
     // compositor than tiny. A buffer scale also needs whole surface units.
-    const bool fine = size_.cx * 4 >= ThemeSize() * outputScale_ * 3;
-    bufferScale_ = fine && size_.cx % outputScale_ == 0 && size_.cy % outputScale_ == 0 ? outputScale_ : 1;
+    const auto width = static_cast<std::int32_t>(image->width), height = static_cast<std::int32_t>(image->height);
+    const bool fine = width * 4 >= ThemeSize() * outputScale_ * 3;
+    bufferScale_ = fine && width % outputScale_ == 0 && height % outputScale_ == 0 ? outputScale_ : 1;
     return buffer_ != nullptr;
   }
   return false;
@@ -75,7 +75,6 @@ bool Cursor::SetImage(const Surface& image, POINT hotSpot) {
   image_ = std::move(buffer);
   buffer_ = image_->Buffer();
   hotSpot_ = hotSpot;
-  size_ = SIZE{image.Width(), image.Height()};
   bufferScale_ = 1;
   return true;
 }

@@ -37,7 +37,6 @@ class Cursor {
   std::unique_ptr<ShmBuffer> previousImage_;
   wl_buffer* buffer_ = nullptr;
   POINT hotSpot_{};  // in the buffer's pixels
-  SIZE size_{};
   std::int32_t outputScale_;
   std::int32_t bufferScale_ = 1;  // of the chosen image
 };

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/wayland/wayland_keys.h"
 
@@ -91,6 +90,10 @@ void Seat::Deliver(EventKind kind, WindowId window) {
   deliver_(event);
 }
 
+POINT Seat::PointerAt(wl_fixed_t x, wl_fixed_t y) const {
+  return clientPoint_(pointerWindow_, wl_fixed_to_double(x), wl_fixed_to_double(y));
+}
+
 void Seat::DeliverPointer(EventKind kind) {
   Event event;
   event.kind = kind;
@@ -105,7 +108,7 @@ void Seat::PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, w
   self->pointerWindow_ = surface ? self->windowOf_(surface) : 0;
   if (!self->pointerWindow_) return;
   self->pointerSerial_ = serial;
-  self->pointerAt_ = self->clientPoint_(self->pointerWindow_, wl_fixed_to_double(x), wl_fixed_to_double(y));
+  self->pointerAt_ = self->PointerAt(x, y);
   self->cursor_.Apply(pointer, serial);
   self->DeliverPointer(EventKind::MouseMove);
 }
@@ -120,7 +123,7 @@ void Seat::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
 void Seat::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   auto* self = static_cast<Seat*>(data);
   if (!self->pointerWindow_) return;
-  self->pointerAt_ = self->clientPoint_(self->pointerWindow_, wl_fixed_to_double(x), wl_fixed_to_double(y));
+  self->pointerAt_ = self->PointerAt(x, y);
   self->DeliverPointer(EventKind::MouseMove);
 }
 

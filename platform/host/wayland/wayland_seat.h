@@ -52,6 +52,8 @@ class Seat {
   void Repeated();
 
   void Deliver(EventKind kind, WindowId window);
+  // The point of the window under the pointer at surface point (x, y).
+  POINT PointerAt(wl_fixed_t x, wl_fixed_t y) const;
   void DeliverPointer(EventKind kind);
 
   Owned<wl_seat> seat_;
