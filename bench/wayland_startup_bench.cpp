@@ -6,9 +6,10 @@
 // Escape ends the program. Each run also lists the graphics-stack libraries
 // the process has mapped. Weston runs its kiosk shell, which centres a
 // window of fixed size: the table is found once on the whole screen, and
-// later runs watch one pixel, as the X11 benchmark does.
+// later runs watch one pixel, as the X11 benchmark does. With --output-scale
+// the compositor's output has that whole-number scale, and so has the window.
 //
-//   wayland_startup_bench [--runs N] PROGRAM
+//   wayland_startup_bench [--runs N] [--output-scale S] PROGRAM
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,8 +31,6 @@ using spinora::bench::Median;
 using Clock = std::chrono::steady_clock;
 namespace probe = spinora::testing;
 
-constexpr int kScreenW = 1024, kScreenH = 720;
-
 // Graphics-stack libraries in the process's mappings.
 std::set<std::string> GlLibraries(pid_t pid) {
   std::set<std::string> found;
@@ -51,34 +50,37 @@ constexpr std::uint32_t kFace = 0x4D4D4D;
 // Inside button 1's face, in the client area.
 constexpr int kFaceX = 168, kFaceY = 81;
 
-std::optional<probe::ScreenPoint> FindTable(const probe::WestonSession& session) {
-  const auto screen = session.Grab(0, 0, kScreenW, kScreenH);
-  return screen ? probe::FindTable(*screen, kScreenW, kScreenH) : std::nullopt;
+std::optional<probe::ScreenPoint> FindTable(const probe::WestonSession& session, int scale) {
+  const auto screen = session.Grab(0, 0, session.Width(), session.Height());
+  return screen ? probe::FindTable(*screen, session.Width(), session.Height(), scale) : std::nullopt;
 }
 
-bool FaceShown(const probe::WestonSession& session, probe::ScreenPoint table) {
-  const auto pixel = session.Grab(table.x + kFaceX, table.y + kFaceY, 1, 1);
+bool FaceShown(const probe::WestonSession& session, probe::ScreenPoint table, int scale) {
+  const auto pixel = session.Grab(table.x + kFaceX * scale, table.y + kFaceY * scale, 1, 1);
   return pixel && (*pixel)[0] == kFace;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 10;
+  int runs = 10, scale = 1;
   std::string program;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
+    } else if (arg == "--output-scale" && i + 1 < argc) {
+      scale = std::atoi(argv[++i]);
     } else {
       program = arg;
     }
   }
-  if (program.empty() || runs < 1) {
-    std::fprintf(stderr, "usage: wayland_startup_bench [--runs N] PROGRAM\n");
+  if (program.empty() || runs < 1 || scale < 1 || scale > 2) {
+    std::fprintf(stderr, "usage: wayland_startup_bench [--runs N] [--output-scale 1|2] PROGRAM\n");
     return 2;
   }
-  probe::WestonSession session("kiosk-shell.so");
+  // Room for the table window at twice its size.
+  probe::WestonSession session("kiosk-shell.so", scale, 1280, 800);
   if (!session.Ready()) {
     std::fprintf(stderr, "wayland_startup_bench: %s\n", session.Error().c_str());
     return 1;
@@ -89,13 +91,13 @@ int main(int argc, char** argv) {
   for (int run = 0; run <= runs; ++run) {
     // The output may show the window of the run before until the compositor repaints.
     for (const auto clear = Clock::now() + std::chrono::seconds(5);
-         table && FaceShown(session, *table) && Clock::now() < clear;) {
+         table && FaceShown(session, *table, scale) && Clock::now() < clear;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const auto start = Clock::now();
     if (!session.Launch(program)) return 1;
     // The warm-up run finds where the shell puts the window.
-    while (table ? !FaceShown(session, *table) : !(table = FindTable(session))) {
+    while (table ? !FaceShown(session, *table, scale) : !(table = FindTable(session, scale))) {
       if (Clock::now() - start > std::chrono::seconds(20)) {
         std::fprintf(stderr, "wayland_startup_bench: no frame in time\n%s", session.ProgramErrors().c_str());
         return 1;
