@@ -35,9 +35,7 @@ std::uint32_t Premultiplied(std::uint32_t pixel) {
 }  // namespace
 
 Cursor::Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale)
-    : shm_(shm), surface_(wl_compositor_create_surface(compositor)), outputScale_(outputScale) {
-  if (wl_surface_get_version(surface_.get()) < WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) outputScale_ = 1;
-}
+    : shm_(shm), surface_(wl_compositor_create_surface(compositor)), outputScale_(outputScale) {}
 
 Cursor::~Cursor() = default;
 

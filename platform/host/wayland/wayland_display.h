@@ -36,8 +36,12 @@ class Display {
   // null on a compositor without input devices.
   Owned<wl_seat> BindSeat();
   SIZE OutputSize() const { return outputSize_; }
-  // The output's whole-number scale; 1 when the compositor does not say.
-  std::int32_t OutputScale() const { return outputScale_; }
+  // The output's whole-number scale; 1 when the compositor does not say or
+  // its surfaces cannot take a buffer of that scale.
+  std::int32_t OutputScale() const {
+    return wl_compositor_get_version(compositor_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION ? outputScale_
+                                                                                                      : 1;
+  }
 
   // Sends what is queued. A connection that is gone ends the program.
   void Flush();

@@ -6,15 +6,6 @@
 
 namespace plat::host::wayland {
 
-namespace {
-
-// The output's scale where this surface can take a buffer scale.
-std::int32_t OutputScaleFor(const Display& display, wl_surface* surface) {
-  return wl_surface_get_version(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION ? display.OutputScale() : 1;
-}
-
-}  // namespace
-
 Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSpec& spec, std::string appId,
                ScaleFactor scale)
     : display_(display),
@@ -24,7 +15,7 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
       appId_(std::move(appId)),
       scale_(scale),
       surface_(wl_compositor_create_surface(display.Compositor())),
-      layout_(LayOut(spec.clientSize, scale, OutputScaleFor(display, surface_.get()), display.Viewporter())),
+      layout_(LayOut(spec.clientSize, scale, display.OutputScale(), display.Viewporter())),
       frames_(display.Shm(), layout_.buffer) {
   if (layout_.bufferScale != 1) wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
   if (layout_.viewport) {
