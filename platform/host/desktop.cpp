@@ -34,23 +34,21 @@ std::string Named(DisplayServer server, const DisplayEnvironment& environment) {
 
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
   std::vector<DisplayServer> present;
-  if (Has(environment.display)) present.push_back(DisplayServer::X11);
   if (Has(environment.waylandDisplay)) present.push_back(DisplayServer::Wayland);
+  if (Has(environment.display)) present.push_back(DisplayServer::X11);
 
-  // SDL takes a comma-separated list and compares names without case.
   std::vector<DisplayServer> preferred;
-  if (Has(environment.videoDriver)) {
-    const std::string drivers = Lower(*environment.videoDriver);
-    for (std::size_t begin = 0; begin <= drivers.size();) {
-      const std::size_t end = std::min(drivers.find(',', begin), drivers.size());
-      const std::string driver = drivers.substr(begin, end - begin);
-      if (driver == "x11") {
+  if (Has(environment.backend)) {
+    const std::string names = Lower(*environment.backend);
+    for (std::size_t begin = 0; begin <= names.size();) {
+      const std::size_t end = std::min(names.find(',', begin), names.size());
+      const std::string name = names.substr(begin, end - begin);
+      if (name == "x11") {
         preferred.push_back(DisplayServer::X11);
-      } else if (driver == "wayland") {
+      } else if (name == "wayland") {
         preferred.push_back(DisplayServer::Wayland);
-      } else if (!driver.empty()) {
-        return {{}, "SDL_VIDEODRIVER=\"" + *environment.videoDriver +
-                        "\" names a driver that shows no window on a desktop (x11 or wayland are)"};
+      } else if (!name.empty()) {
+        return {{}, "SPINORA_BACKEND=\"" + *environment.backend + "\" names no display server (wayland or x11 are)"};
       }
       begin = end + 1;
     }
@@ -69,7 +67,7 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment) {
 }
 
 std::unique_ptr<Host> OpenDesktop(std::string& error) {
-  const DisplayEnvironment environment{Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("SDL_VIDEODRIVER")};
+  const DisplayEnvironment environment{Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("SPINORA_BACKEND")};
   const DisplayChoice choice = ChooseDisplay(environment);
   if (choice.servers.empty()) {
     error = "cannot open a display: " + choice.error;

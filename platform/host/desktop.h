@@ -20,7 +20,7 @@ enum class DisplayServer { X11, Wayland };
 struct DisplayEnvironment {
   std::optional<std::string> display;         // DISPLAY
   std::optional<std::string> waylandDisplay;  // WAYLAND_DISPLAY
-  std::optional<std::string> videoDriver;     // SDL_VIDEODRIVER
+  std::optional<std::string> backend;         // SPINORA_BACKEND
 };
 
 // The display servers to try, in order; when there is none, `error` says why.
@@ -29,11 +29,13 @@ struct DisplayChoice {
   std::string error;
 };
 
-// Only a display that shows windows on a desktop is ever chosen. The servers
-// the session has are tried, X11 first; SDL_VIDEODRIVER may name x11 or
-// wayland (or both, in order of preference), which then is the only one
-// tried when the session has it, and is passed over when it has not. Any
-// other driver shows nothing and is refused.
+// The servers the session has are tried, Wayland first, as the desktop's
+// toolkits do: where both are set, X11 is most often the compositor's
+// XWayland, which enlarges windows with blur at fractional scales.
+// SPINORA_BACKEND may name wayland or x11 (or both, comma-separated, in
+// order of preference, without regard to case); then only those are tried
+// that the session has, and the others when it has none of them. Any other
+// name is refused.
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment);
 
 }  // namespace plat::host

@@ -1,8 +1,9 @@
 // The desktop below the window system: top-level surfaces, input and a clock.
 //
 // The window system (platform/user) talks to the desktop only through this
-// interface. The SDL2 host serves a real desktop; the headless host serves
-// tests from a script of events with a clock the test controls.
+// interface. One host per display server serves a real desktop; the
+// headless host serves tests from a script of events with a clock the test
+// controls.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ enum class EventKind {
   Quit,            // the host will deliver no more input (headless script ended, desktop session ends)
   WatchServed,     // a watched descriptor's callback ran while waiting: no input, but what it did
                    // (messages posted, windows changed) is for the window system to act on now
+  ScaleChanged,    // the window's device scale is now `scale` (the desktop's setting changed, or the
+                   // window went to a screen of another scale); the host has already resized it, and
+                   // its pixels must all be drawn again at that scale
 };
 
 struct Event {
@@ -64,6 +68,7 @@ struct Event {
   UINT vk = 0;          // Windows virtual-key code (VK_*)
   bool repeat = false;  // key held down: auto-repeat
   std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
+  ScaleFactor scale;       // ScaleChanged: the window's new device scale
 };
 
 // An event of a kind that carries nothing but its time.
@@ -80,8 +85,8 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // The device scale of every top-level window, found once at start-up:
-  // windows keep it when they move to a screen of another scale.
+  // The device scale a top-level window made now is drawn at. A window's
+  // scale may change later; the host then says so with a ScaleChanged event.
   virtual ScaleFactor DeviceScale() const { return {}; }
 
   // A hidden top-level window; 0 when the desktop refuses it.

@@ -208,6 +208,9 @@ void ProcessHostEvent(const host::Event& event) {
     case host::EventKind::Quit:
       PostQuitMessage(0);
       break;
+    case host::EventKind::ScaleChanged:
+      if (top) RescaleTopLevel(top, event.scale);
+      break;
     case host::EventKind::WatchServed:
       break;
   }

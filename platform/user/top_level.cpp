@@ -37,6 +37,15 @@ void DropSurface(Window& w) {
   w.top->dirty = {0, 0, w.Width(), w.Height()};
 }
 
+void RescaleTopLevel(HWND top, ScaleFactor scale) {
+  Window* w = WindowSystem::Get().Find(top);
+  if (!w || !w->top || w->top->scale == scale) return;
+  if (scale.ToDevice(w->Width()) * scale.ToDevice(w->Height()) > Surface::kMaxPixels) return;
+  w->top->scale = scale;
+  DropSurface(*w);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void ShowHostWindow(Window& w, host::ShowMode mode) {
   host::Host* host = CurrentHost();
   if (!host) return;

@@ -20,6 +20,10 @@ std::shared_ptr<Surface> SurfaceOf(Window& w);
 // After a change of size: the pixels are made anew at the next use.
 void DropSurface(Window& w);
 
+// The host has laid the window out at a new device scale: its pixels are
+// made anew at that scale and everything in it is drawn again.
+void RescaleTopLevel(HWND top, ScaleFactor scale);
+
 // The host window is made when the window is first shown, so windows that
 // are never shown (tooltips without tips) cost the desktop nothing.
 void ShowHostWindow(Window& w, host::ShowMode mode);

@@ -144,16 +144,16 @@ TEST(LostDesktop, SigtermEndsTheIdleProgramAtOnce) {
   EXPECT_EQ(session.WaitForExit(1s), 128 + SIGTERM);
 }
 
-TEST(DisplayChoice, ADriverThatShowsNothingIsRefusedInOneLineWithOrWithoutADisplay) {
+TEST(DisplayChoice, AnUnknownBackendIsRefusedInOneLineWithOrWithoutADisplay) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
-  for (const char* driver : {"dummy", "offscreen", "x11,offscreen"}) {
+  for (const char* backend : {"dummy", "offscreen", "x11,offscreen"}) {
     for (const bool withDisplay : {false, true}) {
-      SCOPED_TRACE(std::string(driver) + (withDisplay ? " with DISPLAY" : " without DISPLAY"));
-      std::vector<std::string> environment{std::string("SDL_VIDEODRIVER=") + driver, "WAYLAND_DISPLAY"};
+      SCOPED_TRACE(std::string(backend) + (withDisplay ? " with DISPLAY" : " without DISPLAY"));
+      std::vector<std::string> environment{std::string("SPINORA_BACKEND=") + backend, "WAYLAND_DISPLAY"};
       if (!withDisplay) environment.push_back("DISPLAY");
       ExpectOneLineStarting(RunToEnd(session, environment),
-                            std::string("cannot open a display: SDL_VIDEODRIVER=\"") + driver + "\"");
+                            std::string("cannot open a display: SPINORA_BACKEND=\"") + backend + "\"");
     }
   }
 }
@@ -161,7 +161,7 @@ TEST(DisplayChoice, ADriverThatShowsNothingIsRefusedInOneLineWithOrWithoutADispl
 TEST(DisplayChoice, WaylandAskedForInASessionWithOnlyX11ShowsTheWindowOnX11) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
-  ASSERT_TRUE(session.Launch(SPINORA_PATH, {}, {"SDL_VIDEODRIVER=wayland", "WAYLAND_DISPLAY"}));
+  ASSERT_TRUE(session.Launch(SPINORA_PATH, {}, {"SPINORA_BACKEND=wayland", "WAYLAND_DISPLAY"}));
   const ::Window window = session.WaitForWindow("Spinora", 10s);
   ASSERT_NE(window, 0u);
   session.Key(window, "Escape");

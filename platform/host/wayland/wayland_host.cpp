@@ -3,7 +3,7 @@
 #include <map>
 
 #include "host/device_scale.h"
-#include "host/wayland/event_queue.h"
+#include "host/event_queue.h"
 #include "host/wayland/wayland_cursor.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_seat.h"
@@ -150,7 +150,7 @@ class WaylandHost final : public Host {
   std::unique_ptr<Display> display_;
   std::string appId_;
   ScaleFactor scale_;
-  wayland::EventQueue events_;
+  EventQueue events_;
   wayland::Cursor cursor_;
   WaitSet watched_;
   std::unique_ptr<wayland::Seat> seat_;

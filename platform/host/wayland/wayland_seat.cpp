@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/wayland/wayland_keys.h"
+#include "host/xkb_keys.h"
 
 namespace plat::host::wayland {
 namespace {
@@ -150,8 +150,8 @@ void Seat::Keymap(void* data, wl_keyboard*, std::uint32_t format, int fd, std::u
           XKB_KEYMAP_COMPILE_NO_FLAGS));
       munmap(text, size);
       if (keymap) {
-        self->state_.reset(xkb_state_new(keymap.get()));
-        self->keymap_ = std::move(keymap);
+        xkb_state* keyState = xkb_state_new(keymap.get());
+        self->keys_.Reset(keymap.release(), keyState);
       }
     }
   }
@@ -173,19 +173,14 @@ void Seat::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
 
 void Seat::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
   auto* self = static_cast<Seat*>(data);
-  if (!self->keyboardWindow_ || !self->state_) return;
+  if (!self->keyboardWindow_ || !self->keys_.Ready()) return;
   // xkb numbers keys from the evdev codes shifted by 8, as X11 does.
   const xkb_keycode_t code = key + 8;
-  const xkb_keysym_t shown = xkb_state_key_get_one_sym(self->state_.get(), code);
-  const xkb_layout_index_t layout = xkb_state_key_get_layout(self->state_.get(), code);
-  const xkb_keysym_t* syms = nullptr;
-  const int count = xkb_keymap_key_get_syms_by_level(self->keymap_.get(), code, layout, 0, &syms);
-  const xkb_keysym_t base = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
   Event event;
   event.kind = state == WL_KEYBOARD_KEY_STATE_PRESSED ? EventKind::KeyDown : EventKind::KeyUp;
   event.window = self->keyboardWindow_;
-  event.vk = VirtualKeyFromXkb(shown, base, key);
-  if (event.kind == EventKind::KeyDown && xkb_keymap_key_repeats(self->keymap_.get(), code)) {
+  event.vk = self->keys_.VirtualKey(code);
+  if (event.kind == EventKind::KeyDown && self->keys_.Repeats(code)) {
     self->Repeat(key, event.vk);
   } else if (key == self->repeatKey_) {
     self->Repeat(0, 0);
@@ -233,7 +228,7 @@ void Seat::Repeated() {
 void Seat::Modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
                      std::uint32_t locked, std::uint32_t group) {
   auto* self = static_cast<Seat*>(data);
-  if (self->state_) xkb_state_update_mask(self->state_.get(), depressed, latched, locked, 0, 0, group);
+  self->keys_.UpdateMask(depressed, latched, locked, group);
 }
 
 }  // namespace plat::host::wayland

@@ -7,9 +7,10 @@
 #include <functional>
 
 #include "host/wait_set.h"
-#include "host/wayland/event_queue.h"
+#include "host/event_queue.h"
 #include "host/wayland/wayland_cursor.h"
 #include "host/wayland/wayland_objects.h"
+#include "host/xkb_keys.h"
 
 namespace plat::host::wayland {
 
@@ -70,8 +71,7 @@ class Seat {
   Owned<wl_keyboard> keyboard_;
   WindowId keyboardWindow_ = 0;
   Owned<xkb_context> xkb_;
-  Owned<xkb_keymap> keymap_;
-  Owned<xkb_state> state_;
+  XkbKeyboard keys_;
 
   WaitSet& watched_;
   int repeatTimer_ = -1;

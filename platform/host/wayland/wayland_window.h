@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/wayland/event_queue.h"
+#include "host/event_queue.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/surface_layout.h"
 #include "host/wayland/wayland_display.h"

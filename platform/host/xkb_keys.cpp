@@ -1,11 +1,11 @@
-#include "host/wayland/wayland_keys.h"
+#include "host/xkb_keys.h"
 
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "win/virtual_keys.h"
 
-namespace plat::host::wayland {
+namespace plat::host {
 namespace {
 
 // Keypad keys by what they give now, which Num Lock decides.
@@ -110,4 +110,24 @@ UINT VirtualKeyFromXkb(xkb_keysym_t shown, xkb_keysym_t base, std::uint32_t evde
   return CharacterKeyByPlace(evdevKey);
 }
 
-}  // namespace plat::host::wayland
+void XkbKeyboard::Reset(xkb_keymap* keymap, xkb_state* state) {
+  keymap_.reset(keymap);
+  state_.reset(state);
+}
+
+void XkbKeyboard::UpdateMask(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                             std::uint32_t group) {
+  if (state_) xkb_state_update_mask(state_.get(), depressed, latched, locked, 0, 0, group);
+}
+
+UINT XkbKeyboard::VirtualKey(xkb_keycode_t code) const {
+  if (!Ready() || code < 8) return 0;
+  const xkb_keysym_t shown = xkb_state_key_get_one_sym(state_.get(), code);
+  const xkb_layout_index_t layout = xkb_state_key_get_layout(state_.get(), code);
+  const xkb_keysym_t* syms = nullptr;
+  const int count = xkb_keymap_key_get_syms_by_level(keymap_.get(), code, layout, 0, &syms);
+  const xkb_keysym_t base = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
+  return VirtualKeyFromXkb(shown, base, code - 8);
+}
+
+}  // namespace plat::host

@@ -1,17 +1,17 @@
-// Virtual-key codes for the keys of a Wayland seat, by keysym and place.
+// Virtual-key codes for xkb keys, by keysym and place.
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "host/wayland/wayland_keys.h"
+#include "host/xkb_keys.h"
 #include "win/virtual_keys.h"
 
 namespace {
 
-using plat::host::wayland::VirtualKeyFromXkb;
+using plat::host::VirtualKeyFromXkb;
 
-TEST(WaylandKeys, FollowTheLayoutThenThePlaceAndNumLockOnTheKeypad) {
+TEST(XkbKeys, FollowTheLayoutThenThePlaceAndNumLockOnTheKeypad) {
   struct Case {
     const char* what;
     xkb_keysym_t shown, base;

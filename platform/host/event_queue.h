@@ -1,4 +1,5 @@
-// The host's events in the order they came, stamped on the host's clock.
+// A desktop host's events in the order they came, stamped on the host's
+// clock, with pointer moves coalesced as the desktop's own input queue does.
 #pragma once
 
 #include <chrono>
@@ -7,7 +8,7 @@
 
 #include "host/host.h"
 
-namespace plat::host::wayland {
+namespace plat::host {
 
 class EventQueue {
  public:
@@ -21,6 +22,12 @@ class EventQueue {
   // timestamps run on a clock of its choosing.
   void Push(Event event) {
     event.time = Now();
+    // A move not yet taken is replaced by the next one of the same window.
+    if (event.kind == EventKind::MouseMove && !events_.empty() && events_.back().kind == EventKind::MouseMove &&
+        events_.back().window == event.window) {
+      events_.back() = event;
+      return;
+    }
     events_.push_back(event);
   }
 
@@ -36,4 +43,4 @@ class EventQueue {
   std::deque<Event> events_;
 };
 
-}  // namespace plat::host::wayland
+}  // namespace plat::host
