@@ -29,7 +29,8 @@ void PrintUsage() {
       "  SPINORA_BACKEND=wayland|x11  the display to open; without it Wayland\n"
       "                   (WAYLAND_DISPLAY) is tried first, then X11 (DISPLAY)\n"
       "  SPINORA_SCALE=S  draw the window S times larger (1 to 4, in quarter steps)\n"
-      "                   on a high-DPI screen; overrides GDK_SCALE and Xft.dpi\n",
+      "                   on a high-DPI screen; overrides GDK_SCALE (GDK_DPI_SCALE\n"
+      "                   is not read) and the desktop's Xft/DPI and Xft.dpi\n",
       kProgramName);
 }
 

@@ -32,6 +32,20 @@ std::optional<double> ParseScale(std::string_view text) {
   return value;
 }
 
+// GTK draws its windows at the whole Gdk/WindowScalingFactor and their text
+// at Xft/DPI, which owners publish already multiplied by that factor (the
+// unscaled DPI is Xft/DPI over the factor). This window is laid out from its
+// font in dialog units, so it takes one factor for both, its text's: Xft/DPI
+// over 96 (in 1024ths). A desktop at 200% (factor 2, 192 DPI) and one at 100%
+// with larger text (factor 1, 120 DPI) thus both enlarge the whole window as
+// much as they enlarge GTK's text. Without a usable Xft/DPI (absent, or -1
+// for the owner's default) the factor alone decides.
+std::optional<double> XSettingsScale(const XSettings& settings) {
+  if (const auto dpi = settings.Integer(kXSettingXftDpi); dpi && *dpi > 0) return *dpi / (1024.0 * 96.0);
+  if (const auto factor = settings.Integer(kXSettingWindowScale); factor && *factor > 0) return *factor;
+  return std::nullopt;
+}
+
 std::string Rejected(const char* name, const std::string& value) {
   return std::string(name) + "=" + value + " is not a scale factor; trying the next source";
 }
@@ -49,20 +63,14 @@ ScaleChoice ChooseDeviceScale(const ScaleSources& sources) {
     choice.warnings.push_back(Rejected("SPINORA_SCALE", *sources.spinoraScale));
   }
   if (sources.gdkScale) {
-    // GTK takes whole factors here and leaves fractions to GDK_DPI_SCALE.
+    // GTK takes whole factors here. GDK_DPI_SCALE only sizes GTK's text
+    // against its widgets, so GDK_SCALE=2 GDK_DPI_SCALE=0.5 is a window at 2.
     const auto whole = ParseScale(*sources.gdkScale);
-    if (whole && *whole == std::floor(*whole)) {
-      double value = *whole;
-      if (sources.gdkDpiScale) {
-        if (const auto dpi = ParseScale(*sources.gdkDpiScale)) {
-          value *= *dpi;
-        } else {
-          choice.warnings.push_back(Rejected("GDK_DPI_SCALE", *sources.gdkDpiScale));
-        }
-      }
-      return take(value);
-    }
+    if (whole && *whole == std::floor(*whole)) return take(*whole);
     choice.warnings.push_back(Rejected("GDK_SCALE", *sources.gdkScale));
+  }
+  if (sources.xsettings) {
+    if (const auto scale = XSettingsScale(sources.xsettings())) return take(*scale);
   }
   if (sources.xftDpi) {
     if (const auto text = sources.xftDpi()) {
@@ -97,7 +105,6 @@ ScaleSources EnvironmentScaleSources() {
   ScaleSources sources;
   sources.spinoraScale = get("SPINORA_SCALE");
   sources.gdkScale = get("GDK_SCALE");
-  sources.gdkDpiScale = get("GDK_DPI_SCALE");
   return sources;
 }
 

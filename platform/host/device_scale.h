@@ -1,6 +1,7 @@
-// The device scale of the session's windows, found once at start-up from
-// the first source that is set: SPINORA_SCALE, GDK_SCALE (with GDK_DPI_SCALE),
-// the X resource Xft.dpi over 96, the Wayland output's scale.
+// The device scale of the session's windows, from the first source that is
+// set: SPINORA_SCALE, GDK_SCALE, the XSETTINGS owner's Xft/DPI and
+// Gdk/WindowScalingFactor, the X resource Xft.dpi over 96, the Wayland
+// output's scale. A host asks again when one of the desktop's sources changes.
 #pragma once
 
 #include <functional>
@@ -9,15 +10,16 @@
 #include <vector>
 
 #include "base/scale_factor.h"
+#include "host/xsettings.h"
 
 namespace plat::host {
 
 struct ScaleSources {
   std::optional<std::string> spinoraScale;  // SPINORA_SCALE
   std::optional<std::string> gdkScale;      // GDK_SCALE
-  std::optional<std::string> gdkDpiScale;   // GDK_DPI_SCALE
-  // Asked only when no variable above decides: each may cost a round trip
-  // to the display server.
+  // Asked only when no variable above decides, in this order: each may cost
+  // a round trip to the display server.
+  std::function<XSettings()> xsettings;                // the screen's XSETTINGS owner's, if any
   std::function<std::optional<std::string>()> xftDpi;  // the Xft.dpi resource's value
   std::function<std::optional<double>()> outputScale;  // a Wayland host's output scale
 };

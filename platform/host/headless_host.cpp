@@ -112,6 +112,15 @@ void HeadlessHost::Apply(const Event& event) {
     case EventKind::FocusLost:
       if (active_ == event.window) active_ = 0;
       break;
+    case EventKind::ScaleChanged:
+      if (w) {
+        if (auto shown = Surface::Create(static_cast<int>(event.scale.ToDevice(w->clientSize.cx)),
+                                         static_cast<int>(event.scale.ToDevice(w->clientSize.cy)))) {
+          w->scale = event.scale;
+          w->shown = std::move(*shown);
+        }
+      }
+      break;
     default:
       break;
   }
@@ -231,6 +240,14 @@ void HeadlessHost::PushWindowEvent(WindowId window, EventKind kind) {
   Event event;
   event.kind = kind;
   event.window = window;
+  Push(event);
+}
+
+void HeadlessHost::PushScaleChanged(WindowId window, ScaleFactor scale) {
+  Event event;
+  event.kind = EventKind::ScaleChanged;
+  event.window = window;
+  event.scale = scale;
   Push(event);
 }
 

@@ -112,6 +112,11 @@ class HeadlessHost final : public Host {
   void PushWindowEvent(WindowId window, EventKind kind);  // close request, focus, minimise, restore, expose
   void PushMoved(WindowId window, POINT position);
   void PushSysColorChange() { PushWindowEvent(0, EventKind::SysColorChange); }
+  // The desktop's scale for `window` changes, as a real desktop's setting
+  // does: once taken, the window is device-sized at `scale` and shows nothing
+  // until the window system presents it again; the script's later pointer
+  // positions are device pixels at that scale.
+  void PushScaleChanged(WindowId window, ScaleFactor scale);
 
   static constexpr std::uint32_t kDoubleClickGap = 100;
 

@@ -37,13 +37,20 @@ void DropSurface(Window& w) {
   w.top->dirty = {0, 0, w.Width(), w.Height()};
 }
 
+namespace {
+
+void Rescale(Window& w, ScaleFactor scale) {
+  if (w.top->scale == scale) return;
+  if (scale.ToDevice(w.Width()) * scale.ToDevice(w.Height()) > Surface::kMaxPixels) return;
+  w.top->scale = scale;
+  DropSurface(w);
+  RedrawWindow(w.handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+}  // namespace
+
 void RescaleTopLevel(HWND top, ScaleFactor scale) {
-  Window* w = WindowSystem::Get().Find(top);
-  if (!w || !w->top || w->top->scale == scale) return;
-  if (scale.ToDevice(w->Width()) * scale.ToDevice(w->Height()) > Surface::kMaxPixels) return;
-  w->top->scale = scale;
-  DropSurface(*w);
-  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (Window* w = WindowSystem::Get().Find(top); w && w->top) Rescale(*w, scale);
 }
 
 void ShowHostWindow(Window& w, host::ShowMode mode) {
@@ -51,6 +58,10 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
   if (!host) return;
   if (!w.top->hostWindow) {
     if (mode == host::ShowMode::Hidden) return;
+    // The desktop's scale may have changed since the window was made (a
+    // tooltip made at start-up and first shown later): the host window is
+    // made at the scale of now, and the pixels must be too.
+    Rescale(w, host->DeviceScale());
     host::WindowSpec spec;
     spec.title = w.text;
     spec.position = {w.rect.left, w.rect.top};

@@ -39,8 +39,9 @@ class ControlState {
 // desktop. The desktop draws the frame, so the window rectangle of a
 // top-level window is its client area.
 struct TopLevel {
-  // The host's device scale when the window was made; the surface holds
-  // the client area at that many device pixels per logical one.
+  // The host's device scale when the window was made or first shown, or the
+  // one the host changed it to since; the surface holds the client area at
+  // that many device pixels per logical one.
   ScaleFactor scale;
   std::shared_ptr<Surface> surface;
   host::WindowId hostWindow = 0;

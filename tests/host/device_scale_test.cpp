@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -13,9 +14,21 @@ namespace {
 
 std::optional<std::string> Unset() { return std::nullopt; }
 
+// Settings as an XSETTINGS owner publishes them: Xft/DPI in 1024ths.
+XSettings Published(std::optional<std::int32_t> xftDpi, std::optional<std::int32_t> windowScale) {
+  XSettings settings;
+  if (xftDpi) settings.values.emplace(kXSettingXftDpi, *xftDpi);
+  if (windowScale) settings.values.emplace(kXSettingWindowScale, *windowScale);
+  return settings;
+}
+
+XSettings NoOwner() { return {}; }
+
 struct Case {
   const char* name;
-  std::optional<std::string> spinora, gdk, gdkDpi, xft;
+  std::optional<std::string> spinora, gdk;
+  XSettings xsettings;
+  std::optional<std::string> xft;
   std::optional<double> output;
   double want;
   int warnings;
@@ -23,32 +36,40 @@ struct Case {
 
 TEST(DeviceScale, TheFirstSetSourceDecidesAndNonsenseFallsThroughWithOneLine) {
   const Case cases[] = {
-      {"nothing set", Unset(), Unset(), Unset(), Unset(), std::nullopt, 1.0, 0},
-      {"SPINORA_SCALE wins over all", "1.5", "2", "1", "288", 3.0, 1.5, 0},
-      {"SPINORA_SCALE 1 still wins", "1", "2", Unset(), "192", std::nullopt, 1.0, 0},
-      {"rounded to a quarter", "1.3", Unset(), Unset(), Unset(), std::nullopt, 1.25, 0},
-      {"clamped up to 1", "0.5", Unset(), Unset(), "192", std::nullopt, 1.0, 0},
-      {"clamped down to 4", "6", Unset(), Unset(), Unset(), std::nullopt, 4.0, 0},
-      {"abc falls through", "abc", "2", Unset(), Unset(), std::nullopt, 2.0, 1},
-      {"0 falls through", "0", Unset(), Unset(), "144", std::nullopt, 1.5, 1},
-      {"-1 falls through", "-1", Unset(), Unset(), Unset(), 2.0, 2.0, 1},
-      {"1e9 falls through", "1e9", Unset(), Unset(), Unset(), std::nullopt, 1.0, 1},
-      {"empty falls through", "", "3", Unset(), Unset(), std::nullopt, 3.0, 1},
-      {"trailing junk falls through", "2x", Unset(), Unset(), "192", std::nullopt, 2.0, 1},
-      {"GDK_SCALE times GDK_DPI_SCALE", Unset(), "2", "0.75", "96", std::nullopt, 1.5, 0},
-      {"GDK_DPI_SCALE alone is no scale", Unset(), Unset(), "2", "120", std::nullopt, 1.25, 0},
-      {"fractional GDK_SCALE falls through", Unset(), "1.5", Unset(), "192", std::nullopt, 2.0, 1},
-      {"bad GDK_DPI_SCALE is left out", Unset(), "2", "x", Unset(), std::nullopt, 2.0, 1},
-      {"Xft.dpi over 96", Unset(), Unset(), Unset(), " 192", 3.0, 2.0, 0},
-      {"Xft.dpi 120 is 1.25", Unset(), Unset(), Unset(), "120", std::nullopt, 1.25, 0},
-      {"unreadable Xft.dpi gives way to the output", Unset(), Unset(), Unset(), "many", 1.5, 1.5, 0},
-      {"output scale last", Unset(), Unset(), Unset(), Unset(), 2.0, 2.0, 0},
+      {"nothing set", Unset(), Unset(), NoOwner(), Unset(), std::nullopt, 1.0, 0},
+      {"SPINORA_SCALE wins over all", "1.5", "2", Published(288 * 1024, 3), "288", 3.0, 1.5, 0},
+      {"SPINORA_SCALE 1 still wins", "1", "2", NoOwner(), "192", std::nullopt, 1.0, 0},
+      {"rounded to a quarter", "1.3", Unset(), NoOwner(), Unset(), std::nullopt, 1.25, 0},
+      {"clamped up to 1", "0.5", Unset(), NoOwner(), "192", std::nullopt, 1.0, 0},
+      {"clamped down to 4", "6", Unset(), NoOwner(), Unset(), std::nullopt, 4.0, 0},
+      {"abc falls through", "abc", "2", NoOwner(), Unset(), std::nullopt, 2.0, 1},
+      {"0 falls through", "0", Unset(), NoOwner(), "144", std::nullopt, 1.5, 1},
+      {"-1 falls through", "-1", Unset(), NoOwner(), Unset(), 2.0, 2.0, 1},
+      {"1e9 falls through", "1e9", Unset(), NoOwner(), Unset(), std::nullopt, 1.0, 1},
+      {"empty falls through", "", "3", NoOwner(), Unset(), std::nullopt, 3.0, 1},
+      {"trailing junk falls through", "2x", Unset(), NoOwner(), "192", std::nullopt, 2.0, 1},
+      {"GDK_SCALE over the desktop's settings", Unset(), "2", Published(96 * 1024, 1), "96", 1.0, 2.0, 0},
+      {"GDK_SCALE 1 turns the desktop's 2 off", Unset(), "1", Published(192 * 1024, 2), "192", 2.0, 1.0, 0},
+      {"fractional GDK_SCALE falls through", Unset(), "1.5", NoOwner(), "192", std::nullopt, 2.0, 1},
+      {"GNOME at 200%", Unset(), Unset(), Published(2 * 96 * 1024, 2), "192", std::nullopt, 2.0, 0},
+      {"GNOME at 100% with larger text", Unset(), Unset(), Published(120 * 1024, 1), "96", std::nullopt, 1.25, 0},
+      {"GNOME at 200% with larger text", Unset(), Unset(), Published(2 * 120 * 1024, 2), Unset(), std::nullopt, 2.5, 0},
+      {"KDE at 150%", Unset(), Unset(), Published(144 * 1024, 1), Unset(), std::nullopt, 1.5, 0},
+      {"Xft/DPI alone", Unset(), Unset(), Published(168 * 1024, std::nullopt), "96", std::nullopt, 1.75, 0},
+      {"the window factor alone", Unset(), Unset(), Published(std::nullopt, 2), "96", std::nullopt, 2.0, 0},
+      {"Xft/DPI -1 is the owner's default", Unset(), Unset(), Published(-1, 3), "96", std::nullopt, 3.0, 0},
+      {"unusable settings give way to Xft.dpi", Unset(), Unset(), Published(0, 0), "144", std::nullopt, 1.5, 0},
+      {"no owner gives way to Xft.dpi", Unset(), Unset(), NoOwner(), "144", 3.0, 1.5, 0},
+      {"Xft.dpi over 96", Unset(), Unset(), NoOwner(), " 192", 3.0, 2.0, 0},
+      {"Xft.dpi 120 is 1.25", Unset(), Unset(), NoOwner(), "120", std::nullopt, 1.25, 0},
+      {"unreadable Xft.dpi gives way to the output", Unset(), Unset(), NoOwner(), "many", 1.5, 1.5, 0},
+      {"output scale last", Unset(), Unset(), NoOwner(), Unset(), 2.0, 2.0, 0},
   };
   for (const Case& c : cases) {
     ScaleSources sources;
     sources.spinoraScale = c.spinora;
     sources.gdkScale = c.gdk;
-    sources.gdkDpiScale = c.gdkDpi;
+    sources.xsettings = [&] { return c.xsettings; };
     sources.xftDpi = [&] { return c.xft; };
     sources.outputScale = [&] { return c.output; };
     const ScaleChoice choice = ChooseDeviceScale(sources);
@@ -58,10 +79,25 @@ TEST(DeviceScale, TheFirstSetSourceDecidesAndNonsenseFallsThroughWithOneLine) {
   }
 }
 
+TEST(DeviceScale, GdkDpiScaleIsNotReadAtAll) {
+  setenv("GDK_SCALE", "2", 1);
+  setenv("GDK_DPI_SCALE", "0.5", 1);
+  const ScaleSources sources = EnvironmentScaleSources();
+  unsetenv("GDK_SCALE");
+  unsetenv("GDK_DPI_SCALE");
+  const ScaleChoice choice = ChooseDeviceScale(sources);
+  EXPECT_EQ(choice.factor.Value(), 2.0);
+  EXPECT_TRUE(choice.warnings.empty());
+}
+
 TEST(DeviceScale, TheDisplayIsAskedOnlyWhenNoVariableDecides) {
   int asked = 0;
   ScaleSources sources;
   sources.spinoraScale = "2";
+  sources.xsettings = [&] {
+    ++asked;
+    return XSettings();
+  };
   sources.xftDpi = [&] {
     ++asked;
     return std::optional<std::string>("96");
@@ -70,7 +106,7 @@ TEST(DeviceScale, TheDisplayIsAskedOnlyWhenNoVariableDecides) {
   EXPECT_EQ(asked, 0);
   sources.spinoraScale.reset();
   EXPECT_EQ(ChooseDeviceScale(sources).factor.Value(), 1.0);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(DeviceScale, XftDpiIsReadFromItsOwnLineOfTheResourceDatabase) {

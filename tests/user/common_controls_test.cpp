@@ -238,6 +238,39 @@ TEST_F(TooltipTips, ThePointerLeavingTheToolHidesTheTip) {
   EXPECT_FALSE(IsWindowVisible(t.tip));
 }
 
+// A tooltip made before the desktop's scale changed, and first shown after:
+// its pixels are made at the scale its desktop window is made at.
+TEST_F(TooltipTips, ATipFirstShownAfterTheScaleChangedIsDrawnAtTheNewScale) {
+  const Tip t = Open(L"Seventeen");
+  const plat::ScaleFactor twice = plat::ScaleFactor::FromQuarters(8);
+  Host().SetDeviceScale(twice);
+  Host().PushScaleChanged(HostWindow(t.dialog), twice);
+  PumpRelaying(t);
+  const auto device = [&](POINT pt) {
+    pt = InTopLevel(t.one, pt);
+    return POINT{static_cast<LONG>(twice.ToDevice(pt.x)), static_cast<LONG>(twice.ToDevice(pt.y))};
+  };
+  Host().PushMouseMove(HostWindow(t.dialog), device({3, 3}));
+  Host().Pause(GetDoubleClickTime());
+  Host().PushMouseMove(HostWindow(t.dialog), device({4, 3}));
+  PumpRelaying(t);
+  ASSERT_TRUE(IsWindowVisible(t.tip));
+  EXPECT_EQ(GetDpiForWindow(t.tip), 192u);
+  RECT rc;
+  GetWindowRect(t.tip, &rc);
+  const plat::Surface* shown = Host().Snapshot(Host().Windows().back());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->Width(), 2 * (rc.right - rc.left));
+  ASSERT_EQ(shown->Height(), 2 * (rc.bottom - rc.top));
+  // The frame is two device pixels wide, and the background reaches the far corner.
+  for (const POINT frame : {POINT{0, 0}, POINT{1, 1}, POINT{shown->Width() - 2, shown->Height() - 2}}) {
+    EXPECT_EQ(plat::ColorFromPixel(shown->Row(frame.y)[frame.x]) & 0xFFFFFF, GetSysColor(COLOR_INFOTEXT));
+  }
+  EXPECT_EQ(plat::ColorFromPixel(shown->Row(2)[2]) & 0xFFFFFF, GetSysColor(COLOR_INFOBK));
+  EXPECT_EQ(plat::ColorFromPixel(shown->Row(shown->Height() - 3)[shown->Width() - 3]) & 0xFFFFFF,
+            GetSysColor(COLOR_INFOBK));
+}
+
 TEST_F(TooltipTips, TheMaximumTipWidthWrapsTheText) {
   const wchar_t* text = L"a tip long enough to need more than one line at a hundred pixels";
   int lineHeight = 0;

@@ -4,13 +4,19 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <string>
+
 namespace plat::text {
 
-// Loads into `config` the system's font and cache directories and the rules
-// that map face and generic family names to installed families, leaving out
-// rendering options the program's rasteriser does not read and rules for
-// scripts and font kinds it never asks for. A configuration named by
-// FONTCONFIG_FILE or FONTCONFIG_PATH is loaded whole. False on failure.
+// Loads into `config` the system's configuration less the conf.d files known
+// to describe only rendering, which the program's rasteriser sets for itself.
+// A configuration named by FONTCONFIG_FILE or FONTCONFIG_PATH is loaded
+// whole. False on failure.
 bool LoadSystemFontRules(FcConfig* config);
+
+// The same for the configuration whose main file is `mainFile`: every conf.d
+// file it includes is loaded, in fontconfig's order, unless it is one of the
+// known rendering-only files. A main file of another shape is loaded whole.
+bool LoadFontRules(FcConfig* config, const std::string& mainFile);
 
 }  // namespace plat::text
