@@ -45,6 +45,10 @@ SPINORA_TEST_PACKAGES=(
   # the screen reader's test: a session bus, the accessibility bus and
   # registry, and a real AT-SPI client
   dbus at-spi2-core python3-pyatspi
+  # a blind player's session: the screen reader itself, a small window
+  # manager that gives windows the focus as desktops do, and a second
+  # window to switch to (xmessage, from x11-utils above)
+  orca matchbox-window-manager
 )
 
 # Prints the packages of the given lists that are not installed.

@@ -19,6 +19,7 @@ enum class Role : std::uint32_t {
   ToolTip = 64,
   Window = 69,
   Application = 75,
+  Notification = 101,
 };
 
 enum class State : std::uint32_t {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "a11y/window_view.h"
 #include "base/scale_factor.h"
 #include "base/text.h"
+#include "user/queue_inspection.h"
 #include "win/messages.h"
 #include "win/user.h"
 
@@ -304,9 +307,21 @@ RECT ScreenRectOf(HWND hwnd) {
   return {device(r.left), device(r.top), device(r.right), device(r.bottom)};
 }
 
-POINT LogicalPoint(HWND hwnd, POINT device) {
+// Points from the bus are any 32-bit values: they are measured in 64 bits
+// and a point beyond the window system's range is held at its edge, where
+// no window is.
+struct WidePoint {
+  std::int64_t x, y;
+};
+
+LONG Saturated(std::int64_t v) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),
+                                                    std::numeric_limits<LONG>::max()));
+}
+
+POINT LogicalPoint(HWND hwnd, WidePoint device) {
   const ScaleFactor scale = ScaleOf(hwnd);
-  return {static_cast<LONG>(scale.ToLogical(device.x)), static_cast<LONG>(scale.ToLogical(device.y))};
+  return {Saturated(scale.ToLogical(device.x)), Saturated(scale.ToLogical(device.y))};
 }
 
 POINT OriginOf(HWND hwnd, std::uint32_t coordType) {
@@ -324,12 +339,14 @@ RECT ExtentsOf(HWND hwnd, std::uint32_t coordType) {
   return {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
 }
 
-POINT ToScreen(HWND hwnd, int x, int y, std::uint32_t coordType) {
+WidePoint ToScreen(HWND hwnd, int x, int y, std::uint32_t coordType) {
   const POINT origin = OriginOf(hwnd, coordType);
-  return {x + origin.x, y + origin.y};
+  return {std::int64_t{x} + origin.x, std::int64_t{y} + origin.y};
 }
 
-bool Inside(const RECT& r, POINT pt) { return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom; }
+bool Inside(const RECT& r, WidePoint pt) {
+  return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
 
 int Contains(sd_bus_message* m, void*, sd_bus_error*) {
   int x = 0, y = 0;
@@ -375,10 +392,16 @@ int GetMDIZOrder(sd_bus_message* m, void*, sd_bus_error*) {
   return sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
 }
 
-int GrabFocus(sd_bus_message* m, void*, sd_bus_error*) {
+// The focus moves after the bus's dispatch has returned (RunReaderRequests):
+// the program's focus handlers may pump messages, which must not happen
+// inside it. One move waits at a time; the answer says whether this one will
+// be made.
+int GrabFocus(sd_bus_message* m, void* userdata, sd_bus_error*) {
+  auto* exported = static_cast<Exported*>(userdata);
   const HWND hwnd = Target(m);
-  SetFocus(hwnd);
-  return sd_bus_reply_method_return(m, "b", IsWindow(hwnd) && GetFocus() == hwnd);
+  const bool taken = !exported->pendingFocus && IsWindowVisible(hwnd) && StatesOf(hwnd).Has(State::Sensitive);
+  if (taken) exported->pendingFocus = hwnd;
+  return sd_bus_reply_method_return(m, "b", taken);
 }
 
 int GetAlpha(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "d", 1.0); }
@@ -432,12 +455,16 @@ int GetActions(sd_bus_message* m, void*, sd_bus_error*) {
 // The click is posted: it runs from the message loop after the reply has
 // gone, as a click of the button by the platform's own BM_CLICK (a press and
 // a release on the button), so whatever the program does on it, even a
-// modal loop, does not hold up the reader.
+// modal loop, does not hold up the reader. A button clicks only where it is
+// sensitive, as GetState tells, and at most one click per button waits in
+// the queue: a reader that asks faster than the program clicks is told no,
+// and cannot fill the queue.
 int DoAction(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
   if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
   const HWND hwnd = Target(m);
-  const bool done = index == 0 && IsWindowEnabled(hwnd) && PostMessageW(hwnd, BM_CLICK, 0, 0);
+  const bool done = index == 0 && StatesOf(hwnd).Has(State::Sensitive) &&
+                    !user::IsMessagePosted(hwnd, BM_CLICK) && PostMessageW(hwnd, BM_CLICK, 0, 0);
   return sd_bus_reply_method_return(m, "b", done);
 }
 
@@ -608,6 +635,11 @@ const sd_bus_vtable kCacheTable[] = {
 };
 
 }  // namespace
+
+void RunReaderRequests(Exported& exported) {
+  const HWND focus = std::exchange(exported.pendingFocus, nullptr);
+  if (IsWindow(focus)) SetFocus(focus);
+}
 
 std::string PathOf(HWND hwnd) {
   if (!hwnd) return kRootPath;

@@ -116,6 +116,8 @@ const char* RoleName(Role role) {
       return "window";
     case Role::Application:
       return "application";
+    case Role::Notification:
+      return "notification";
   }
   return "unknown";
 }

@@ -67,6 +67,14 @@ struct Event {
   MouseButton button = MouseButton::Left;
   UINT vk = 0;          // Windows virtual-key code (VK_*)
   bool repeat = false;  // key held down: auto-repeat
+  // A key as X11 and xkbcommon tell it, for listeners outside the window
+  // system (a screen reader hears keys in these terms): the keysym it gives
+  // now, its key code (the evdev code plus 8) and the modifiers in effect as
+  // X's core state mask (Shift 1, Lock 2, Control 4, Mod1 8, Mod2 16, Mod4 64).
+  // 0 where a host does not know them.
+  std::uint32_t keysym = 0;
+  std::uint32_t keycode = 0;
+  std::uint32_t modifiers = 0;
   std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
   ScaleFactor scale;       // ScaleChanged: the window's new device scale
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -402,6 +403,24 @@ class SdlHost final : public Host {
     if (x.type == DestroyNotify && session_->X11Errors().IsShown(x.xdestroywindow.window)) ExitWindowDestroyed();
   }
 
+  // SDL makes its key event from the X event it has just passed on: the
+  // keysym, key code and modifiers are taken from there.
+  void NoteX11Key(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    XEvent x = message.msg.x11.event;
+    if (x.type != KeyPress && x.type != KeyRelease) return;
+    KeySym keysym = NoSymbol;
+    char text[8];
+    XLookupString(&x.xkey, text, sizeof text, &keysym, nullptr);
+    lastKey_ = {static_cast<std::uint32_t>(keysym), x.xkey.keycode, x.xkey.state};
+  }
+  void AddX11Key(Event& event) {
+    event.keysym = lastKey_.keysym;
+    event.keycode = lastKey_.keycode;
+    event.modifiers = lastKey_.modifiers;
+    lastKey_ = {};
+  }
+
   // Takes SDL's events as SDL makes them, before they reach its queue,
   // whose entries are as large as an X event and are kept for reuse: a
   // flood of clicks would keep the memory of its whole backlog.
@@ -409,9 +428,13 @@ class SdlHost final : public Host {
     auto* host = static_cast<SdlHost*>(self);
     if (!host->display_) return 1;
     Event translated;
-    if (e->type == SDL_SYSWMEVENT && e->syswm.msg) host->CheckStillShown(*e->syswm.msg);
+    if (e->type == SDL_SYSWMEVENT && e->syswm.msg) {
+      host->CheckStillShown(*e->syswm.msg);
+      host->NoteX11Key(*e->syswm.msg);
+    }
     if (e->type == SDL_SYSWMEVENT ? host->TranslateX11Pointer(*e, translated)
                                   : !IsButtonReadFromX(*e) && Translate(*e, host->scale_, translated)) {
+      if (translated.kind == EventKind::KeyDown || translated.kind == EventKind::KeyUp) host->AddX11Key(translated);
       if (translated.kind == EventKind::MouseLeave && SDL_GetMouseState(nullptr, nullptr) != 0) {
         host->Queue(host->PointerMovedOut(translated.window));
       }
@@ -524,6 +547,9 @@ class SdlHost final : public Host {
   ScaleFactor scale_;
   std::map<WindowId, WindowPtr> windows_;
   Display* display_ = nullptr;  // SDL's X11 connection, known once a window exists
+  struct {
+    std::uint32_t keysym, keycode, modifiers;
+  } lastKey_{};
   std::map<::Window, WindowId> xWindows_;
   std::deque<Event> pending_;  // translated, not yet taken
   std::size_t backlog_ = 0;    // the most pending since the queue was last empty

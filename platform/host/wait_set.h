@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace plat::host {
 
@@ -25,6 +26,16 @@ class WaitSet {
 
   // Runs the callbacks of the watched descriptors that are ready now.
   void ServeReady() { Wait(-1, 0); }
+
+  // Wait in two steps, for a display whose read must not be interrupted by
+  // other work (Wayland's prepared read): Poll blocks as Wait does but runs
+  // no callback; Serve then runs the callbacks of what Poll found ready.
+  struct Ready {
+    Wake wake = Wake::Timeout;
+    std::vector<std::pair<int, short>> watched;  // descriptor, poll events
+  };
+  Ready Poll(int displayFd, int timeoutMs) const;
+  void Serve(const Ready& ready);
 
  private:
   std::map<int, std::function<void()>> watched_;

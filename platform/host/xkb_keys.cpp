@@ -3,6 +3,8 @@
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <iterator>
+
 #include "win/virtual_keys.h"
 
 namespace plat::host {
@@ -128,6 +130,22 @@ UINT XkbKeyboard::VirtualKey(xkb_keycode_t code) const {
   const int count = xkb_keymap_key_get_syms_by_level(keymap_.get(), code, layout, 0, &syms);
   const xkb_keysym_t base = count == 1 ? syms[0] : XKB_KEY_NoSymbol;
   return VirtualKeyFromXkb(shown, base, code - 8);
+}
+
+xkb_keysym_t XkbKeyboard::Keysym(xkb_keycode_t code) const {
+  return Ready() ? xkb_state_key_get_one_sym(state_.get(), code) : XKB_KEY_NoSymbol;
+}
+
+std::uint32_t XkbKeyboard::CoreModifiers() const {
+  if (!Ready()) return 0;
+  // The core mask's bits in their order: Shift, Lock, Control, Mod1 .. Mod5.
+  static constexpr const char* kNames[] = {XKB_MOD_NAME_SHIFT, XKB_MOD_NAME_CAPS, XKB_MOD_NAME_CTRL, "Mod1",
+                                           "Mod2", "Mod3", "Mod4", "Mod5"};
+  std::uint32_t mask = 0;
+  for (std::uint32_t bit = 0; bit < std::size(kNames); ++bit) {
+    if (xkb_state_mod_name_is_active(state_.get(), kNames[bit], XKB_STATE_MODS_EFFECTIVE) > 0) mask |= 1u << bit;
+  }
+  return mask;
 }
 
 }  // namespace plat::host

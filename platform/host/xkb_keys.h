@@ -33,6 +33,10 @@ class XkbKeyboard {
 
   // The virtual key of `code` in the state now; 0 for none or no keymap.
   UINT VirtualKey(xkb_keycode_t code) const;
+  // The keysym `code` gives in the state now (0 for none or no keymap), and
+  // the modifiers in effect as X's core state mask.
+  xkb_keysym_t Keysym(xkb_keycode_t code) const;
+  std::uint32_t CoreModifiers() const;
   bool Repeats(xkb_keycode_t code) const { return keymap_ && xkb_keymap_key_repeats(keymap_.get(), code); }
 
  private:

@@ -13,11 +13,13 @@ void Activate(HWND top, WORD how, bool raiseOnDesktop) {
   const HWND old = ws.active;
   if (old == top) return;
   if (old && ws.Find(old)) {
-    LoseFocusWithin(old);
     ws.active = nullptr;
     NotifyWindowChange(old, WindowChange::Deactivated);
     SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    // The window still has the focus while it hears WM_ACTIVATE: a dialog
+    // keeps the focused control then, to give it back when activated again.
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(top));
+    if (ws.Find(old)) LoseFocusWithin(old);
   }
   ws.active = top && ws.Find(top) ? top : nullptr;
   if (!ws.active) return;

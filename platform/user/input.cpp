@@ -5,6 +5,7 @@
 
 #include "user/focus.h"
 #include "user/hit_testing.h"
+#include "user/key_filter.h"
 #include "user/painting.h"
 #include "user/system_colors.h"
 #include "user/top_level.h"
@@ -142,6 +143,7 @@ void PointerLeft(const host::Event& event) {
 // Keys go to the focus; with no focus, to the active window as system keys.
 // While Alt is held (and for F10), keys are system keys too.
 void Key(const host::Event& event) {
+  if (KeyConsumed(event)) return;
   WindowSystem& ws = WindowSystem::Get();
   const bool down = event.kind == host::EventKind::KeyDown;
   const bool wasDown = KeyDown(event.vk);

@@ -4,6 +4,7 @@
 
 #include "user/input.h"
 #include "user/painting.h"
+#include "user/queue_inspection.h"
 #include "user/top_level.h"
 #include "user/window_system.h"
 #include "win/user.h"
@@ -105,6 +106,12 @@ wchar_t CharacterOf(UINT vk) {
 }
 
 }  // namespace
+
+bool IsMessagePosted(HWND hwnd, UINT message) {
+  const std::deque<MSG>& posted = WindowSystem::Get().posted;
+  return std::any_of(posted.begin(), posted.end(),
+                     [&](const MSG& m) { return m.hwnd == hwnd && m.message == message; });
+}
 
 }  // namespace plat::user
 

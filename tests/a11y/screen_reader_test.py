@@ -262,8 +262,8 @@ class Reader:
         self.events = []
         self.desktop = pyatspi.Registry.getDesktop(0)
         pyatspi.Registry.registerEventListener(
-            self._heard, "object:state-changed:focused", "object:text-changed",
-            "object:property-change:accessible-name", "window:create")
+            self._heard, "object:state-changed:focused", "object:state-changed:showing", "object:text-changed",
+            "object:property-change:accessible-name", "window:create", "window:activate")
 
     def _heard(self, event):
         try:
@@ -317,6 +317,9 @@ class ScreenReader(Session):
         app = reader.application("spinora")
         self.assertIsNotNone(app, "the program is not in the registry")
         self.assertEqual(app.getRole(), at.ROLE_APPLICATION)
+        # At start the reader hears the window take the focus, and where it is.
+        self.assertTrue(reader.pump(lambda: reader.heard("window:activate", "Spinora") and
+                                    reader.heard("object:state-changed:focused", "0", 1), 10), reader.events)
 
         dialogs = children_by_role(app, at.ROLE_DIALOG)
         self.assertEqual([d.name for d in dialogs], ["Spinora"])
@@ -369,7 +372,17 @@ class ScreenReader(Session):
         self.assertTrue(reader.pump(lambda: reader.heard("object:text-changed:insert", suggestion,
                                                          any_data=suggestion), 10), reader.events)
         self.assertTrue(reader.heard("object:property-change:accessible-name", suggestion), reader.events)
+        # The suggestion also appears as a notice, which a reader speaks.
+        self.assertTrue(reader.pump(lambda: reader.heard("object:state-changed:showing", suggestion, 1), 10),
+                        reader.events)
+        notices = [e for e in reader.events if e[0] == "object:state-changed:showing" and e[1] == suggestion]
+        self.assertEqual(len(notices), 1, reader.events)
         self.assertEqual(label.name, suggestion)
+        # Points a reader may send at the edges of the range are far from
+        # every object, never wrapped round.
+        for x, y in ((2147483647, 0), (0, -2147483648), (2147483647, 2147483647)):
+            self.assertFalse(dialog.queryComponent().contains(x, y, at.WINDOW_COORDS))
+            self.assertIsNone(dialog.queryComponent().getAccessibleAtPoint(x, y, at.WINDOW_COORDS))
         text = label.queryText()
         self.assertEqual(text.getText(0, -1), suggestion)
         self.assertEqual(text.characterCount, len(suggestion))

@@ -141,6 +141,55 @@ TEST_F(Dialogs, TheDefaultIdMovesTheDefaultLook) {
   EXPECT_EQ(GetWindowLongW(three, GWL_STYLE) & 0xF, BS_PUSHBUTTON);
 }
 
+// The desktop takes the activation away and gives it back: the dialog's
+// focus returns to the control that had it, or to the first tab stop when
+// that control can no longer take it.
+TEST_F(Dialogs, ActivatedAgainTheFocusReturnsToTheControlThatHadIt) {
+  struct Case {
+    int focused;
+    int disabledMeanwhile;  // 0: none
+    int expected;
+  };
+  const Case cases[] = {
+      {IDC_THREE, 0, IDC_THREE},
+      {IDCANCEL, 0, IDCANCEL},
+      {IDC_THREE, IDC_THREE, IDC_ONE},
+  };
+  for (const Case& c : cases) {
+    const HWND dialog = OpenDialog();
+    SetFocus(GetDlgItem(dialog, c.focused));
+    plat::host::Event lost = plat::host::TimedEvent(plat::host::EventKind::FocusLost, 0);
+    lost.window = HostWindow(dialog);
+    Host().Push(lost);
+    Pump(dialog);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    if (c.disabledMeanwhile) EnableWindow(GetDlgItem(dialog, c.disabledMeanwhile), FALSE);
+    plat::host::Event gained = plat::host::TimedEvent(plat::host::EventKind::FocusGained, 0);
+    gained.window = HostWindow(dialog);
+    Host().Push(gained);
+    Pump(dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.expected) << "focused " << c.focused;
+    DestroyWindow(dialog);
+    Pump();
+  }
+}
+
+// Activation moving to another of the program's windows and back keeps the
+// dialog's focus the same way.
+TEST_F(Dialogs, TheFocusSurvivesActivatingAnotherWindowAndComingBack) {
+  const HWND dialog = OpenDialog();
+  const HWND other = OpenDialog();
+  SetFocus(GetDlgItem(dialog, IDC_THREE));
+  SetActiveWindow(other);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_FALSE(IsChild(dialog, GetFocus()));
+  SetActiveWindow(dialog);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_THREE);
+  EXPECT_EQ(GetParent(GetFocus()), dialog);
+}
+
 TEST_F(Dialogs, DestroyingADialogFreesEverythingItMade) {
   // The template's font and the picture's bitmap are the dialog's own. The
   // first dialog also loads the shared system cursor of the built-in

@@ -119,14 +119,17 @@ WaitSet::Wake Display::ReadEvents(WaitSet& watched, bool wait) {
   // Events another read queued must be handled before this thread may read.
   while (wl_display_prepare_read(display) != 0) DispatchPending();
   Flush();
-  const WaitSet::Wake wake = watched.Wait(wl_display_get_fd(display), wait ? -1 : 0);
-  if (wake == WaitSet::Wake::Display) {
+  // Nothing else runs while the read is prepared: a watched descriptor's
+  // callback may run a nested loop that reads the display itself.
+  const WaitSet::Ready ready = watched.Poll(wl_display_get_fd(display), wait ? -1 : 0);
+  if (ready.wake == WaitSet::Wake::Display) {
     if (wl_display_read_events(display) < 0) Lost();
   } else {
     wl_display_cancel_read(display);
   }
+  watched.Serve(ready);
   DispatchPending();
-  return wake;
+  return ready.wake;
 }
 
 void Display::Roundtrip() {

@@ -180,6 +180,9 @@ void Seat::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint
   event.kind = state == WL_KEYBOARD_KEY_STATE_PRESSED ? EventKind::KeyDown : EventKind::KeyUp;
   event.window = self->keyboardWindow_;
   event.vk = self->keys_.VirtualKey(code);
+  event.keysym = self->keys_.Keysym(code);
+  event.keycode = code;
+  event.modifiers = self->keys_.CoreModifiers();
   if (event.kind == EventKind::KeyDown && self->keys_.Repeats(code)) {
     self->Repeat(key, event.vk);
   } else if (key == self->repeatKey_) {
@@ -220,6 +223,9 @@ void Seat::Repeated() {
   event.kind = EventKind::KeyDown;
   event.window = keyboardWindow_;
   event.vk = repeatVk_;
+  event.keysym = keys_.Keysym(repeatKey_ + 8);
+  event.keycode = repeatKey_ + 8;
+  event.modifiers = keys_.CoreModifiers();
   event.repeat = true;
   // A program that was busy gets one repeat, not a burst of the ones it missed.
   deliver_(event);

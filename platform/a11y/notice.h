@@ -1,0 +1,24 @@
+// A notice for screen readers: an object of the notification role that
+// carries what a label has just come to say. Screen readers speak a
+// notification that appears without moving the focus, where they keep quiet
+// about a label's changed text; the label itself stays as it is for readers
+// that follow live regions.
+#pragma once
+
+#include <string>
+
+struct sd_bus;
+
+namespace plat::a11y {
+
+inline constexpr char kNoticePath[] = "/org/a11y/atspi/accessible/notice";
+
+struct Notice {
+  std::string text;  // UTF-8; empty while there is nothing to tell
+};
+
+// Serves the notice object on `bus` for as long as it lives; negative errno
+// on failure. `notice` must outlive the bus.
+int ExportNotice(sd_bus* bus, Notice* notice);
+
+}  // namespace plat::a11y
