@@ -131,8 +131,9 @@ class X11Host final : public Host {
       if (Take(event)) return true;
       connection_->Flush();
       if (!wait) {
-        ReadConnection();
-        watched_.ServeReady();
+        // One poll for the display and the watched descriptors: the message
+        // loop asks between any two messages.
+        if (watched_.Wait(connection_->Fd(), 0) == WaitSet::Wake::Display) ReadConnection();
         return Take(event);
       }
       ReleaseBurstMemory();
