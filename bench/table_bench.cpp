@@ -3,20 +3,26 @@
 // of the window. The real program runs; each measured step starts when the
 // window has nothing left to do and ends when it is idle again. With a
 // scale the desktop draws the window at that device scale (1 to 4), and the
-// peak memory of the process is printed too.
+// peak memory of the process is printed too. With --x11 every frame is also
+// presented through the X11 host to a window on DISPLAY, so that the figures
+// include the desktop host's own frame path (converting and sending the
+// changed pixels); the input stays scripted.
 //
-//   table_bench [clicks] [scale]
+//   table_bench [clicks] [scale] [--x11]
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "SpinoraApp.h"
 #include "host/headless_host.h"
+#include "host/x11/x11_host.h"
 #include "program_resources.h"
 #include "resource.h"
 #include "user/window_system.h"
@@ -45,16 +51,82 @@ struct Figures {
   }
 };
 
+// The headless desktop, with each top-level window mirrored by a window of
+// a real desktop host that is shown every frame.
+class MirroredHost final : public plat::host::Host {
+ public:
+  MirroredHost(plat::host::HeadlessHost& script, std::unique_ptr<plat::host::Host> desktop)
+      : script_(script), desktop_(std::move(desktop)) {}
+
+  plat::ScaleFactor DeviceScale() const override { return script_.DeviceScale(); }
+  plat::host::WindowId CreateTopLevel(const plat::host::WindowSpec& spec) override {
+    const plat::host::WindowId id = script_.CreateTopLevel(spec);
+    if (id) mirrors_[id] = desktop_->CreateTopLevel(spec);
+    return id;
+  }
+  void DestroyTopLevel(plat::host::WindowId window) override {
+    desktop_->DestroyTopLevel(mirrors_[window]);
+    script_.DestroyTopLevel(window);
+  }
+  void SetTitle(plat::host::WindowId window, const std::wstring& title) override { script_.SetTitle(window, title); }
+  void SetIcon(plat::host::WindowId window, const plat::Surface& image) override { script_.SetIcon(window, image); }
+  void Show(plat::host::WindowId window, plat::host::ShowMode mode) override {
+    script_.Show(window, mode);
+    desktop_->Show(mirrors_[window], mode);
+  }
+  void Move(plat::host::WindowId window, POINT position) override { script_.Move(window, position); }
+  void Activate(plat::host::WindowId window) override { script_.Activate(window); }
+  void Present(plat::host::WindowId window, const plat::Surface& pixels, const RECT& rect) override {
+    desktop_->Present(mirrors_[window], pixels, rect);
+  }
+  void CaptureMouse(plat::host::WindowId window) override { script_.CaptureMouse(window); }
+  void SetSystemCursor(plat::host::SystemCursor cursor) override { script_.SetSystemCursor(cursor); }
+  void SetImageCursor(const plat::Surface& image, POINT hotSpot) override { script_.SetImageCursor(image, hotSpot); }
+  SIZE ScreenSize() const override { return script_.ScreenSize(); }
+  RECT WorkArea() const override { return script_.WorkArea(); }
+  bool NextEvent(plat::host::Event& event, bool wait) override {
+    // The desktop's events (exposures, frames completed) are taken and dropped.
+    plat::host::Event ignored;
+    while (desktop_->NextEvent(ignored, false)) {
+    }
+    return script_.NextEvent(event, wait);
+  }
+  void WatchReadable(int fd, std::function<void()> ready) override { script_.WatchReadable(fd, std::move(ready)); }
+  void Unwatch(int fd) override { script_.Unwatch(fd); }
+  std::uint32_t Now() const override { return script_.Now(); }
+
+ private:
+  plat::host::HeadlessHost& script_;
+  std::unique_ptr<plat::host::Host> desktop_;
+  std::map<plat::host::WindowId, plat::host::WindowId> mirrors_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int clicks = argc > 1 ? std::max(8, std::atoi(argv[1])) : 400;
   const plat::ScaleFactor scale = plat::ScaleFactor::FromValue(argc > 2 ? std::atof(argv[2]) : 1.0);
+  const bool x11 = argc > 3 && std::strcmp(argv[3], "--x11") == 0;
   spinora::InstallProgramResources();
   auto owned = std::make_unique<plat::host::HeadlessHost>();
   plat::host::HeadlessHost& host = *owned;
   host.SetDeviceScale(scale);
-  plat::user::AttachHost(std::move(owned));
+  if (x11) {
+    std::string error;
+    std::unique_ptr<plat::host::Host> desktop = plat::host::CreateX11Host(error, "table-bench");
+    if (!desktop) {
+      std::fprintf(stderr, "table_bench: %s\n", error.c_str());
+      return 1;
+    }
+    if (desktop->DeviceScale() != scale) {
+      std::fprintf(stderr, "table_bench: the X display's scale is %.2f; set SPINORA_SCALE to the bench's\n",
+                   desktop->DeviceScale().Value());
+      return 1;
+    }
+    plat::user::AttachHost(std::make_unique<MirroredHost>(host, std::move(desktop)));
+  } else {
+    plat::user::AttachHost(std::move(owned));
+  }
 
   Figures click, repaint;
   int step = 0;
@@ -98,7 +170,7 @@ int main(int argc, char** argv) {
   theApp.InitInstance();
   plat::user::Shutdown();
 
-  std::printf("device scale %.2f\n", scale.Value());
+  std::printf("device scale %.2f%s\n", scale.Value(), x11 ? ", frames through the X11 host" : "");
   click.Print("click handled and its repaint presented");
   repaint.Print("full repaint of the table window");
   rusage usage{};

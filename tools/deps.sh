@@ -4,7 +4,10 @@
 
 # What the installed program needs at run time.
 SPINORA_RUN_PACKAGES=(
-  libsdl2-2.0-0 libx11-6 libfreetype6 libfontconfig1 libpng16-16
+  libfreetype6 libfontconfig1 libpng16-16
+  # the X11 host: xcb with shared-memory frames, XKB keyboards, RENDER and
+  # theme cursors
+  libxcb1 libxcb-shm0 libxcb-xkb1 libxcb-render0 libxcb-cursor0 libxkbcommon-x11-0
   # the Wayland host
   libwayland-client0 libwayland-cursor0 libxkbcommon0
   # the accessibility bridge
@@ -18,7 +21,8 @@ SPINORA_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config
   # llvm-rc compiles the resource script
   llvm
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libfreetype-dev libfontconfig-dev libpng-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xkb-dev libxcb-render0-dev libxcb-cursor-dev libxkbcommon-x11-dev
   # the Wayland host: client and cursor libraries, keymaps, and its protocol
   # code generated at build time from the protocols' XML
   libwayland-dev libxkbcommon-dev wayland-protocols libwayland-bin
@@ -31,12 +35,15 @@ SPINORA_TEST_PACKAGES=(
   # the sanitizer build and libFuzzer
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # benchmarks: DAMAGE watch of the screen, XTEST clicks, the xcb peer
-  libxdamage-dev libxtst-dev libxcb1-dev
+  # benchmarks: DAMAGE watch of the screen, XTEST clicks, the empty SDL2
+  # window peer; the tests' own X clients use Xlib
+  libxdamage-dev libxtst-dev libsdl2-dev libx11-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool x11-utils libxfixes-dev
   # xrdb, to load Xft.dpi into the virtual display for the high-DPI test
   x11-xserver-utils
+  # setxkbmap, to switch the keyboard layout while the X11 host runs
+  x11-xkb-utils
   # the Debian package: dpkg-shlibdeps (through file) for its Depends, and
   # the checks of the package and of the installed desktop files
   dpkg-dev file lintian desktop-file-utils appstream

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/sdl_host.h"
 #include "host/wayland/wayland_host.h"
+#include "host/x11/x11_host.h"
 #include "spinora_identity.h"
 
 namespace plat::host {
@@ -76,10 +76,8 @@ std::unique_ptr<Host> OpenDesktop(std::string& error) {
   std::string reasons;
   for (DisplayServer server : choice.servers) {
     std::string why;
-    // SDL's Wayland backend has no window surface to draw into without
-    // OpenGL, so Wayland has a host of its own.
     std::unique_ptr<Host> host =
-        server == DisplayServer::X11 ? CreateSdlHost(why, "x11") : CreateWaylandHost(why, spinora::kAppId);
+        server == DisplayServer::X11 ? CreateX11Host(why, spinora::kAppId) : CreateWaylandHost(why, spinora::kAppId);
     if (host) return host;
     reasons += (reasons.empty() ? "" : "; ") + Named(server, environment) + ": " + why;
   }

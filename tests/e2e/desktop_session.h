@@ -52,6 +52,8 @@ class DesktopSession {
   // Polls until the rectangle shows something else than `before`.
   bool WaitForChange(::Window window, int x, int y, int width, int height, const std::vector<std::uint32_t>& before,
                      std::chrono::milliseconds timeout);
+  // The program's process id; -1 before Launch.
+  pid_t Pid() const { return child_; }
   // Sends the program a signal.
   void Signal(int signal);
   // Destroys the window from another client of the display.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/sdl_host.h"
+#include "host/x11/x11_host.h"
 #include "res/resource_module.h"
 #include "test_dialogs.h"
 #include "user/window_system.h"
@@ -33,7 +33,7 @@ INT_PTR CALLBACK DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 int main() {
   std::string error;
-  auto host = plat::host::CreateSdlHost(error);
+  auto host = plat::host::CreateX11Host(error, "layer-demo");
   if (!host) {
     std::fprintf(stderr, "layer_demo: %s\n", error.c_str());
     return 1;

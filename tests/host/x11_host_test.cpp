@@ -1,4 +1,4 @@
-// The SDL host on a real X server: a private Xvfb, read back through the X
+// The X11 host on a real X server: a private Xvfb, read back through the X
 // server's own view of the screen and driven with xdotool.
 #include <X11/Xatom.h>
 #include <gtest/gtest.h>
@@ -11,15 +11,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "base/surface.h"
 #include "base/text.h"
-#include "host/sdl_host.h"
+#include "host/x11/x11_host.h"
 #include "win/virtual_keys.h"
 #include "x11_probe.h"
 #include "xvfb_server.h"
+
+// After gtest: Xlib's macros (None) would break its names.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -36,7 +41,7 @@ using plat::host::WindowSpec;
 
 constexpr auto kPatience = std::chrono::seconds(10);
 
-// What sdl_host_child.cpp paints its window with.
+// What x11_host_child.cpp paints its window with.
 constexpr std::uint32_t kChildColour = 0x00F0F0F0;
 
 // Polls `done` until it holds or the patience runs out.
@@ -49,19 +54,29 @@ bool PollFor(const std::function<bool()>& done) {
   return true;
 }
 
-// Runs xdotool on the test's display; true when it succeeded.
-bool Xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
+// Runs a program on the test's display; true when it succeeded.
+bool RunProgram(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
   return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class SdlHostOnX : public ::testing::Test {
+bool Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return RunProgram(std::move(args));
+}
+
+std::set<std::string> Environment() {
+  std::set<std::string> variables;
+  for (char** v = environ; *v; ++v) variables.insert(*v);
+  return variables;
+}
+
+class X11HostOnX : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
@@ -69,13 +84,14 @@ class SdlHostOnX : public ::testing::Test {
     ASSERT_TRUE(server_) << error;
     ::setenv("DISPLAY", server_->Display().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
+    environmentAtStart_ = Environment();
   }
   static void TearDownTestSuite() { server_.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(server_);
     std::string error;
-    host_ = plat::host::CreateSdlHost(error);
+    host_ = plat::host::CreateX11Host(error, "x11-host-test");
     ASSERT_TRUE(host_) << error;
     x_ = probe::OpenDisplay(server_->Display());
     ASSERT_TRUE(x_);
@@ -145,6 +161,7 @@ class SdlHostOnX : public ::testing::Test {
   }
 
   static inline std::optional<probe::XvfbServer> server_;
+  static inline std::set<std::string> environmentAtStart_;  // before any host was made
   std::unique_ptr<Host> host_;
   probe::DisplayPtr x_;
   std::vector<Event> events_;
@@ -161,7 +178,7 @@ plat::Surface Quadrants(int width, int height) {
   return s;
 }
 
-TEST_F(SdlHostOnX, PresentsOnlyTheGivenRectangleAtTheClientPosition) {
+TEST_F(X11HostOnX, PresentsOnlyTheGivenRectangleAtTheClientPosition) {
   const POINT origin{40, 30};
   plat::Surface frame = Quadrants(64, 48);
   ::Window xWindow = 0;
@@ -183,7 +200,7 @@ TEST_F(SdlHostOnX, PresentsOnlyTheGivenRectangleAtTheClientPosition) {
   EXPECT_TRUE(PumpUntil([&] { return ScreenShows(origin, frame, RECT{50, 40, 64, 48}); }));
 }
 
-TEST_F(SdlHostOnX, IconAndTitleReachTheWindow) {
+TEST_F(X11HostOnX, IconAndTitleReachTheWindow) {
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Icon test", POINT{0, 0}, SIZE{20, 20}, Quadrants(20, 20), &xWindow);
   ASSERT_NE(xWindow, 0u);
@@ -202,7 +219,7 @@ TEST_F(SdlHostOnX, IconAndTitleReachTheWindow) {
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(property[2 + i], pixels[i]) << i;
 }
 
-TEST_F(SdlHostOnX, ScreenAndWorkAreaComeFromTheDisplay) {
+TEST_F(X11HostOnX, ScreenAndWorkAreaComeFromTheDisplay) {
   EXPECT_EQ(host_->ScreenSize().cx, 1280);
   EXPECT_EQ(host_->ScreenSize().cy, 800);
   const RECT area = host_->WorkArea();  // no panels on a bare X server
@@ -214,7 +231,7 @@ TEST_F(SdlHostOnX, ScreenAndWorkAreaComeFromTheDisplay) {
   ASSERT_TRUE(PumpUntil([&] { return host_->Now() - start >= 20; }));
 }
 
-TEST_F(SdlHostOnX, MovesTheWindowAndReportsMovesByOthers) {
+TEST_F(X11HostOnX, MovesTheWindowAndReportsMovesByOthers) {
   const plat::Surface frame = Quadrants(30, 20);
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Move test", POINT{10, 10}, SIZE{30, 20}, frame, &xWindow);
@@ -233,7 +250,7 @@ TEST_F(SdlHostOnX, MovesTheWindowAndReportsMovesByOthers) {
   EXPECT_EQ(moved->pt.y, 123);
 }
 
-TEST_F(SdlHostOnX, MouseButtonsArriveInClientCoordinates) {
+TEST_F(X11HostOnX, MouseButtonsArriveInClientCoordinates) {
   const POINT origin{100, 120};
   const WindowId window = OpenWindow(L"Mouse test", origin, SIZE{80, 60}, Quadrants(80, 60));
   const struct {
@@ -260,7 +277,7 @@ TEST_F(SdlHostOnX, MouseButtonsArriveInClientCoordinates) {
   EXPECT_EQ(left->window, window);
 }
 
-TEST_F(SdlHostOnX, PressDraggedOutAndBackIsFollowedAndReleasedToItsWindow) {
+TEST_F(X11HostOnX, PressDraggedOutAndBackIsFollowedAndReleasedToItsWindow) {
   const POINT origin{100, 120};
   const WindowId window = OpenWindow(L"Drag test", origin, SIZE{80, 60}, Quadrants(80, 60));
   // A press of its own, not chained to the move: xdotool would send a chained
@@ -285,7 +302,7 @@ TEST_F(SdlHostOnX, PressDraggedOutAndBackIsFollowedAndReleasedToItsWindow) {
   host_->CaptureMouse(0);
 }
 
-TEST_F(SdlHostOnX, EveryClickArrivesOnceAndMovesCoalesce) {
+TEST_F(X11HostOnX, EveryClickArrivesOnceAndMovesCoalesce) {
   const POINT origin{100, 120};
   OpenWindow(L"Click count", origin, SIZE{80, 60}, Quadrants(80, 60));
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 20), std::to_string(origin.y + 20)}));
@@ -318,7 +335,7 @@ TEST_F(SdlHostOnX, EveryClickArrivesOnceAndMovesCoalesce) {
   EXPECT_LE(moves, kClicks / 2 + 1);
 }
 
-TEST_F(SdlHostOnX, ClickThatActivatesTheWindowIsDelivered) {
+TEST_F(X11HostOnX, ClickThatActivatesTheWindowIsDelivered) {
   const POINT origin{100, 120};
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Activation test", origin, SIZE{80, 60}, Quadrants(80, 60), &xWindow);
@@ -336,7 +353,7 @@ TEST_F(SdlHostOnX, ClickThatActivatesTheWindowIsDelivered) {
   EXPECT_EQ(down->pt.y, 20);
 }
 
-TEST_F(SdlHostOnX, KeysArriveAsVirtualKeyCodes) {
+TEST_F(X11HostOnX, KeysArriveAsVirtualKeyCodes) {
   const WindowId window = OpenWindow(L"Key test", POINT{300, 300}, SIZE{40, 40}, Quadrants(40, 40));
   host_->Activate(window);
   ASSERT_TRUE(WaitFor([&](const Event& e) { return e.kind == EventKind::FocusGained && e.window == window; }))
@@ -368,7 +385,7 @@ TEST_F(SdlHostOnX, KeysArriveAsVirtualKeyCodes) {
   }
 }
 
-TEST_F(SdlHostOnX, HeldKeyRepeats) {
+TEST_F(X11HostOnX, HeldKeyRepeats) {
   const WindowId window = OpenWindow(L"Repeat test", POINT{300, 300}, SIZE{40, 40}, Quadrants(40, 40));
   host_->Activate(window);
   ASSERT_TRUE(WaitFor([&](const Event& e) { return e.kind == EventKind::FocusGained; }));
@@ -387,7 +404,7 @@ TEST_F(SdlHostOnX, HeldKeyRepeats) {
   EXPECT_EQ(up->vk, static_cast<UINT>('X'));
 }
 
-TEST_F(SdlHostOnX, CursorsFollowTheRequests) {
+TEST_F(X11HostOnX, CursorsFollowTheRequests) {
   const POINT origin{500, 400};
   OpenWindow(L"Cursor test", origin, SIZE{40, 40}, Quadrants(40, 40));
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", std::to_string(origin.x + 20), std::to_string(origin.y + 20)}));
@@ -422,7 +439,7 @@ TEST_F(SdlHostOnX, CursorsFollowTheRequests) {
 
 // A popup is left alone by the window manager (override-redirect, so no
 // frame, no task-bar entry, no focus) and says it is a menu.
-TEST_F(SdlHostOnX, PopupWindowsAreMenusThatTheWindowManagerLeavesAlone) {
+TEST_F(X11HostOnX, PopupWindowsAreMenusThatTheWindowManagerLeavesAlone) {
   auto windowType = [&](::Window w) {
     Atom type = None;
     int format = 0;
@@ -464,34 +481,74 @@ TEST_F(SdlHostOnX, PopupWindowsAreMenusThatTheWindowManagerLeavesAlone) {
   }
 }
 
-TEST_F(SdlHostOnX, CloseBoxOnlyAsksToClose) {
+// The layout switched while the program runs applies to the next key: the
+// key labelled Z on a US keyboard gives Y on a German one, and back.
+TEST_F(X11HostOnX, KeysFollowALayoutSwitchedWhileRunning) {
+  const WindowId window = OpenWindow(L"Layout test", POINT{300, 300}, SIZE{40, 40}, Quadrants(40, 40));
+  host_->Activate(window);
+  ASSERT_TRUE(WaitFor([&](const Event& e) { return e.kind == EventKind::FocusGained && e.window == window; }));
+  const KeyCode zKey = XKeysymToKeycode(x_.get(), XK_z);
+  ASSERT_NE(zKey, 0);
+  const struct {
+    const char* layout;
+    UINT vk;
+  } layouts[] = {{"us", 'Z'}, {"de", 'Y'}, {"us", 'Z'}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.layout);
+    ASSERT_TRUE(RunProgram({"setxkbmap", "-layout", layout.layout}));
+    XTestFakeKeyEvent(x_.get(), zKey, True, CurrentTime);
+    XTestFakeKeyEvent(x_.get(), zKey, False, CurrentTime);
+    XSync(x_.get(), False);
+    for (const EventKind kind : {EventKind::KeyDown, EventKind::KeyUp}) {
+      const auto event = WaitFor([&](const Event& e) { return e.kind == kind; });
+      ASSERT_TRUE(event);
+      EXPECT_EQ(event->vk, layout.vk);
+    }
+  }
+}
+
+// Programs the window system starts (ShellExecute passes on this process's
+// environment) must not inherit settings the host made for itself.
+TEST_F(X11HostOnX, TheHostLeavesTheEnvironmentAlone) {
+  const WindowId window = OpenWindow(L"Environment test", POINT{10, 10}, SIZE{40, 40}, Quadrants(40, 40));
+  host_->SetSystemCursor(plat::host::SystemCursor::Hand);
+  host_->SetIcon(window, Quadrants(16, 16));
+  host_->Activate(window);
+  const std::uint32_t start = host_->Now();
+  PumpUntil([&] { return host_->Now() - start >= 50; });
+  EXPECT_EQ(Environment(), environmentAtStart_);
+}
+
+TEST_F(X11HostOnX, CloseBoxOnlyAsksToClose) {
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Close test", POINT{0, 0}, SIZE{40, 40}, Quadrants(40, 40), &xWindow);
   ASSERT_TRUE(probe::RequestClose(x_.get(), xWindow));
   const auto close = WaitFor([](const Event& e) { return e.kind == EventKind::CloseRequested; });
   ASSERT_TRUE(close);
   EXPECT_EQ(close->window, window);
-  // SDL would queue its quit right behind the close request of the last
-  // window; a pointer move sent afterwards marks the end of what came with it.
+  // The close request of the last window must not end the session: a
+  // pointer move sent afterwards marks the end of what came with it.
   ASSERT_TRUE(Xdotool({"mousemove", "--sync", "20", "20"}));
   bool quit = false;
   ASSERT_TRUE(WaitFor([&](const Event& e) {
     quit = quit || e.kind == EventKind::Quit;
     return e.kind == EventKind::MouseMove;
   }));
-  EXPECT_FALSE(quit) << "SDL ended the session when the last window was asked to close";
+  EXPECT_FALSE(quit) << "the host ended the session when the last window was asked to close";
 }
 
-// SDL wakes its blocked event wait with an X event sent to a window over a
-// second connection; when the window is destroyed before the server takes
-// that request, the error must not end the program (Xlib's default handler
-// exits with status 1). The program is a child process, closed the way a
-// window manager closes it, as often as it takes to meet the race.
-TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
+// A program closed the way a window manager closes it destroys its window
+// and ends with status 0: no error about the destroyed window (a frame still
+// in flight, a property change) ends it with status 1. The program is a child
+// process, closed as often as it takes to meet a race.
+TEST_F(X11HostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
   host_.reset();
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    char path[] = SDL_HOST_CHILD;
+    // The server may not yet have taken away the window of the child before,
+    // and may give the next child's window the same id.
+    ASSERT_TRUE(PollFor([&] { return probe::FindWindowByTitle(x_.get(), "Child window") == 0; }));
+    char path[] = X11_HOST_CHILD;
     char* argv[] = {path, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, path, nullptr, nullptr, argv, environ), 0);
@@ -513,7 +570,7 @@ TEST_F(SdlHostOnX, ProgramClosedThroughItsWindowExitsCleanly) {
 // A watched descriptor is served on the waiting thread while the host blocks
 // for display events, which go on arriving; the wait returns after serving,
 // so that the message loop sees what the callback did.
-TEST_F(SdlHostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
+TEST_F(X11HostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
   const POINT origin{100, 100};
   OpenWindow(L"Watch test", origin, SIZE{40, 40}, Quadrants(40, 40));
   int fds[2];
@@ -549,19 +606,13 @@ TEST_F(SdlHostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
   ::close(fds[1]);
 }
 
-TEST_F(SdlHostOnX, CreatingASecondHostFailsWithAReason) {
-  std::string error;
-  EXPECT_FALSE(plat::host::CreateSdlHost(error));
-  EXPECT_FALSE(error.empty());
-}
-
-TEST(SdlHostWithoutDisplay, FailsWithAReasonNamingTheProblem) {
+TEST(X11HostWithoutDisplay, FailsWithAReasonNamingTheProblem) {
   ::setenv("DISPLAY", ":65000", 1);  // no server listens there
   ::unsetenv("WAYLAND_DISPLAY");
   std::string error;
-  EXPECT_FALSE(plat::host::CreateSdlHost(error));
+  EXPECT_FALSE(plat::host::CreateX11Host(error, "x11-host-test"));
   EXPECT_NE(error.find("display"), std::string::npos) << error;
-  EXPECT_NE(error.find("not available"), std::string::npos) << "SDL's reason is missing: " << error;
+  EXPECT_NE(error.find("cannot connect"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 

@@ -1,13 +1,13 @@
-// A program on the SDL host that shows one grey window until it is asked to
-// close, then destroys it and ends: sdl_host_test closes it from outside.
+// A program on the X11 host that shows one grey window until it is asked to
+// close, then destroys it and ends: x11_host_test closes it from outside.
 #include <cstdio>
 
-#include "host/sdl_host.h"
+#include "host/x11/x11_host.h"
 
 int main() {
   using namespace plat::host;
   std::string error;
-  std::unique_ptr<Host> host = CreateSdlHost(error);
+  std::unique_ptr<Host> host = CreateX11Host(error, "x11-host-child");
   if (!host) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;

@@ -1,0 +1,251 @@
+#include "host/x11/x11_window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "base/text.h"
+#include "win/rect.h"
+
+namespace plat::host::x11 {
+namespace {
+
+// ICCCM's WM_HINTS and WM_NORMAL_HINTS flags and states.
+constexpr std::uint32_t kInputHint = 1, kStateHint = 2;
+constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
+constexpr std::uint32_t kUSPosition = 1, kPPosition = 4, kPMinSize = 16, kPMaxSize = 32;
+// EWMH: a message that comes from a normal application.
+constexpr std::uint32_t kSourceApplication = 1;
+
+// Latin-1 for the core WM_NAME; what it cannot hold is in _NET_WM_NAME.
+std::string Latin1(const std::wstring& text) {
+  std::string out;
+  for (const wchar_t c : text) out.push_back(c < 256 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::uint16_t Extent(LONG device) { return static_cast<std::uint16_t>(std::clamp<LONG>(device, 1, 32767)); }
+
+}  // namespace
+
+Window::Window(const Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId,
+               std::function<void(const Frames&)> awaitServer)
+    : connection_(connection),
+      id_(xcb_generate_id(connection.Get())),
+      scale_(scale),
+      logicalSize_(spec.clientSize),
+      position_(spec.position),
+      popup_(spec.popup),
+      frames_(connection, id_, SIZE{Extent(scale.ToDevice(spec.clientSize.cx)), Extent(scale.ToDevice(spec.clientSize.cy))},
+              std::move(awaitServer)) {
+  xcb_connection_t* c = connection.Get();
+  const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+                               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                               XCB_EVENT_MASK_LEAVE_WINDOW;
+  // No background: the server would paint it before each frame and flicker.
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, spec.popup ? 1u : 0u, events, connection.Colormap()};
+  xcb_create_window(c, connection.Format().depth, id_, connection.Root(),
+                    static_cast<std::int16_t>(scale.ToDevice(spec.position.x)),
+                    static_cast<std::int16_t>(scale.ToDevice(spec.position.y)), Extent(scale.ToDevice(spec.clientSize.cx)),
+                    Extent(scale.ToDevice(spec.clientSize.cy)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual(),
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                        XCB_CW_COLORMAP,
+                    values);
+  const Atoms& atom = connection.Atom();
+  // The desktop matches the window to its desktop file by WM_CLASS.
+  std::string windowClass = appId + '\0' + appId + '\0';
+  SetProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(windowClass.size()), windowClass.data());
+  SetTitle(spec.title);
+  const xcb_atom_t type = spec.popup ? atom.netWmWindowTypePopupMenu : atom.netWmWindowTypeNormal;
+  SetProperty(atom.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
+  const xcb_atom_t protocols[] = {atom.wmDeleteWindow, atom.netWmPing};
+  SetProperty(atom.wmProtocols, XCB_ATOM_ATOM, 32, 2, protocols);
+  const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+  SetProperty(atom.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    SetProperty(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::char_traits<char>::length(host)),
+                host);
+  }
+  SetWmHints(false);
+  SetSizeHints(spec.position);
+}
+
+Window::~Window() { xcb_destroy_window(connection_.Get(), id_); }
+
+void Window::SetProperty(xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::uint32_t count,
+                         const void* data) {
+  xcb_change_property(connection_.Get(), XCB_PROP_MODE_REPLACE, id_, property, type, format, count, data);
+}
+
+void Window::SetTitle(const std::wstring& title) {
+  const std::string latin1 = Latin1(title);
+  SetProperty(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(latin1.size()), latin1.data());
+  const std::string utf8 = Utf8FromWide(title);
+  SetProperty(connection_.Atom().netWmName, connection_.Atom().utf8String, 8, static_cast<std::uint32_t>(utf8.size()),
+              utf8.data());
+}
+
+void Window::SetIcon(const Surface& image) {
+  if (image.Width() <= 0 || image.Height() <= 0) return;
+  // Width, height, then the rows as 0xAARRGGBB CARDINALs.
+  std::vector<std::uint32_t> data;
+  data.reserve(2 + image.Pixels().size());
+  data.push_back(static_cast<std::uint32_t>(image.Width()));
+  data.push_back(static_cast<std::uint32_t>(image.Height()));
+  for (int y = 0; y < image.Height(); ++y) data.insert(data.end(), image.Row(y), image.Row(y) + image.Width());
+  SetProperty(connection_.Atom().netWmIcon, XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(data.size()), data.data());
+}
+
+void Window::SetWmHints(bool iconic) {
+  const std::uint32_t hints[9] = {kInputHint | kStateHint, 1, iconic ? kIconicState : kNormalState};
+  SetProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+}
+
+void Window::SetSizeHints(POINT position) {
+  // A dialog keeps the size its template gives it: minimum and maximum are its size.
+  const std::uint32_t width = Extent(scale_.ToDevice(logicalSize_.cx));
+  const std::uint32_t height = Extent(scale_.ToDevice(logicalSize_.cy));
+  std::uint32_t hints[18] = {kUSPosition | kPPosition | kPMinSize | kPMaxSize,
+                             static_cast<std::uint32_t>(scale_.ToDevice(position.x)),
+                             static_cast<std::uint32_t>(scale_.ToDevice(position.y)),
+                             width,
+                             height,
+                             width,
+                             height,
+                             width,
+                             height};
+  SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
+void Window::Show(ShowMode mode) {
+  xcb_connection_t* c = connection_.Get();
+  switch (mode) {
+    case ShowMode::Hidden:
+      if (!mapped_) return;
+      mapped_ = false;
+      hiding_ = true;
+      minimized_ = false;
+      xcb_unmap_window(c, id_);
+      break;
+    case ShowMode::Normal:
+      if (mapped_ && !minimized_) return;
+      if (!mapped_) SetWmHints(false);
+      mapped_ = true;
+      // Mapping an iconic window brings it back (ICCCM 4.1.4).
+      xcb_map_window(c, id_);
+      break;
+    case ShowMode::Minimized:
+      if (!mapped_) {
+        SetWmHints(true);
+        mapped_ = true;
+        xcb_map_window(c, id_);
+        break;
+      }
+      xcb_client_message_event_t message{};
+      message.response_type = XCB_CLIENT_MESSAGE;
+      message.format = 32;
+      message.window = id_;
+      message.type = connection_.Atom().wmChangeState;
+      message.data.data32[0] = kIconicState;
+      xcb_send_event(c, 0, connection_.Root(),
+                     XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                     reinterpret_cast<const char*>(&message));
+      break;
+  }
+}
+
+void Window::Move(POINT position) {
+  position_ = position;
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(scale_.ToDevice(position.x)),
+                                  static_cast<std::uint32_t>(scale_.ToDevice(position.y))};
+  xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  SetSizeHints(position);
+}
+
+bool Window::ManagerPresent() const {
+  xcb_connection_t* c = connection_.Get();
+  const Reply<xcb_get_property_reply_t> manager(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, connection_.Root(), connection_.Atom().netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1),
+      nullptr));
+  return manager && xcb_get_property_value_length(manager.get()) == 4;
+}
+
+void Window::Activate(xcb_timestamp_t userTime) {
+  xcb_connection_t* c = connection_.Get();
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c, id_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  // A window manager that says it follows EWMH decides; without one the
+  // window takes the focus itself.
+  if (ManagerPresent()) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id_;
+    message.type = connection_.Atom().netActiveWindow;
+    message.data.data32[0] = kSourceApplication;
+    message.data.data32[1] = userTime;
+    xcb_send_event(c, 0, connection_.Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+  } else if (mapped_) {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, id_, userTime);
+  }
+}
+
+void Window::Rescale(ScaleFactor scale) {
+  scale_ = scale;
+  const SIZE device{Extent(scale.ToDevice(logicalSize_.cx)), Extent(scale.ToDevice(logicalSize_.cy))};
+  // The hints first, or a window manager holds the window at its old size.
+  SetSizeHints(position_);
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(device.cx), static_cast<std::uint32_t>(device.cy)};
+  xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  frames_.Resize(device);
+}
+
+void Window::Present(const Surface& pixels, const RECT& rect) {
+  const auto device = [this](LONG e) { return static_cast<LONG>(scale_.ToDevice(e)); };
+  const RECT asked{device(rect.left), device(rect.top), device(rect.right), device(rect.bottom)};
+  const RECT whole{0, 0, std::min<LONG>(pixels.Width(), Extent(device(logicalSize_.cx))),
+                   std::min<LONG>(pixels.Height(), Extent(device(logicalSize_.cy)))};
+  RECT shown;
+  if (!IntersectRect(&shown, &asked, &whole)) return;
+  frames_.Present(pixels, shown);
+}
+
+void Window::SetCursor(xcb_cursor_t cursor) {
+  xcb_change_window_attributes(connection_.Get(), id_, XCB_CW_CURSOR, &cursor);
+}
+
+EventKind Window::Unmapped() {
+  if (hiding_) {
+    hiding_ = false;
+    return EventKind::Quit;
+  }
+  if (!mapped_ || minimized_) return EventKind::Quit;
+  minimized_ = true;
+  return EventKind::Minimized;
+}
+
+EventKind Window::Mapped() {
+  // A window shown is the active one, as on Windows: a window manager sees
+  // to that, and where there is none the window takes the focus itself.
+  if (!popup_ && !minimized_ && !ManagerPresent()) {
+    xcb_set_input_focus(connection_.Get(), XCB_INPUT_FOCUS_PARENT, id_, XCB_CURRENT_TIME);
+  }
+  if (!minimized_) return EventKind::Quit;
+  minimized_ = false;
+  return EventKind::Restored;
+}
+
+EventKind Window::StateChanged(bool hidden) {
+  if (!mapped_ || hidden == minimized_) return EventKind::Quit;
+  minimized_ = hidden;
+  return hidden ? EventKind::Minimized : EventKind::Restored;
+}
+
+}  // namespace plat::host::x11

@@ -1,0 +1,73 @@
+// One top-level window on X11 and its part of the window manager's contract
+// (ICCCM and EWMH): class, names, icon, protocols, size hints, type.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/x11/x11_connection.h"
+#include "host/x11/x11_frames.h"
+
+namespace plat::host::x11 {
+
+class Window {
+ public:
+  // Made hidden, at `scale` times the spec's size. `awaitServer` is the
+  // frames' (see Frames).
+  Window(const Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId,
+         std::function<void(const Frames&)> awaitServer);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  xcb_window_t Id() const { return id_; }
+  ScaleFactor Scale() const { return scale_; }
+  bool Popup() const { return popup_; }
+
+  void SetTitle(const std::wstring& title);
+  void SetIcon(const Surface& image);
+  void Show(ShowMode mode);
+  void Move(POINT position);
+  // Raises it and asks for the focus; `userTime` is the server time of the
+  // last input the program had.
+  void Activate(xcb_timestamp_t userTime);
+  // The window's pixels are now at `scale`: it takes its new device size.
+  void Rescale(ScaleFactor scale);
+  // `rect` is logical; `pixels` are the whole client area at device size.
+  void Present(const Surface& pixels, const RECT& rect);
+  void SetCursor(xcb_cursor_t cursor);
+  Frames& FramesOf() { return frames_; }
+
+  // What the server says about the window's mapping; each returns the
+  // event to deliver (Minimized, Restored) or Quit for none.
+  EventKind Unmapped();
+  EventKind Mapped();
+  EventKind StateChanged(bool hidden);
+  bool Reparented() const { return reparented_; }
+  void SetReparented(bool reparented) { reparented_ = reparented; }
+
+ private:
+  // Whether a window manager that follows EWMH runs.
+  bool ManagerPresent() const;
+  void SetSizeHints(POINT position);
+  void SetWmHints(bool iconic);
+  void SetProperty(xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::uint32_t count, const void* data);
+
+  const Connection& connection_;
+  xcb_window_t id_;
+  ScaleFactor scale_;
+  SIZE logicalSize_;
+  POINT position_;  // logical, as last asked for
+  bool popup_;
+  Frames frames_;
+  bool mapped_ = false;       // as asked by the program
+  bool hiding_ = false;       // an unmap of ours is on its way
+  bool minimized_ = false;
+  bool reparented_ = false;
+};
+
+}  // namespace plat::host::x11

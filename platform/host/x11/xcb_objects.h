@@ -1,0 +1,27 @@
+// Owning pointers for what xcb hands out: replies and events are malloc'ed
+// and freed by the caller.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace plat::host::x11 {
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+using GenericEvent = Reply<xcb_generic_event_t>;
+using GenericError = Reply<xcb_generic_error_t>;
+
+struct Disconnect {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using ConnectionPtr = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+}  // namespace plat::host::x11
