@@ -127,7 +127,7 @@ TEST_F(PopupDemo, TheTipAndTheMenuShowBesideTheDialogAndTheMenuChoosesOrIsDismis
   ASSERT_TRUE(WaitForChange(beforeMenu, {menuX + 4, menuY + 4, menuX + 60, menuY + 30}, 300))
       << "no menu at the right click\n"
       << session_.ProgramErrors();
-  session_.Xdotool({"mousemove", std::to_string(menuX + 30), std::to_string(menuY + 12), "click", "1"});
+  session_.Click(menuX + 30, menuY + 12);
   EXPECT_TRUE(WaitForOutput("menu 101")) << session_.ProgramErrors();
 
   // Opened again, a click outside every window of the program dismisses it.
@@ -136,7 +136,7 @@ TEST_F(PopupDemo, TheTipAndTheMenuShowBesideTheDialogAndTheMenuChoosesOrIsDismis
   ASSERT_TRUE(WaitForChange(beforeMenu, {menuX + 4, menuY + 4, menuX + 60, menuY + 30}, 300))
       << session_.ProgramErrors();
   const int outsideX = dialog.left > 100 ? dialog.left / 2 : (dialog.right + session_.Width()) / 2;
-  session_.Xdotool({"mousemove", std::to_string(outsideX), std::to_string(session_.Height() - 40), "click", "1"});
+  session_.Click(outsideX, session_.Height() - 60);
   EXPECT_TRUE(WaitForOutput("menu 0")) << session_.ProgramErrors();
 
   session_.MovePointer(dialog.left + kBareX, dialog.top + kBareY);

@@ -46,7 +46,9 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
 
 CompositorScale Window::CurrentCompositorScale() const {
   std::vector<std::int32_t> entered;
-  for (const wl_output* output : outputs_) {
+  // A popup shows on its owner's outputs before the compositor says so.
+  const bool owners = outputs_.empty() && owner_;
+  for (const wl_output* output : owners ? owner_->outputs_ : outputs_) {
     if (const auto scale = display_.ScaleOf(output)) entered.push_back(*scale);
   }
   const CompositorScale scale = ScaleOfSurface(entered, display_.OutputScales(), preferredScale_);
