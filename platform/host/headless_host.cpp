@@ -19,6 +19,8 @@ WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
   window.scale = scale_;
   window.minimizeBox = spec.minimizeBox;
   window.popup = spec.popup;
+  window.grabsInput = spec.grabsInput;
+  window.owner = spec.owner;
   window.shown = std::move(*shown);
   return id;
 }
