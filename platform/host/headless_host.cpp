@@ -105,6 +105,9 @@ void HeadlessHost::Apply(const Event& event) {
     case EventKind::Restored:
       if (w) w->show = ShowMode::Normal;
       break;
+    case EventKind::PopupDismissed:
+      if (w) w->show = ShowMode::Hidden;
+      break;
     case EventKind::Moved:
       if (w) w->position = event.pt;
       break;
