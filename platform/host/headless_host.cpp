@@ -19,6 +19,8 @@ WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
   window.scale = scale_;
   window.minimizeBox = spec.minimizeBox;
   window.popup = spec.popup;
+  window.grabsInput = spec.grabsInput;
+  window.owner = spec.owner;
   window.shown = std::move(*shown);
   return id;
 }
@@ -102,6 +104,9 @@ void HeadlessHost::Apply(const Event& event) {
       break;
     case EventKind::Restored:
       if (w) w->show = ShowMode::Normal;
+      break;
+    case EventKind::PopupDismissed:
+      if (w) w->show = ShowMode::Hidden;
       break;
     case EventKind::Moved:
       if (w) w->position = event.pt;

@@ -42,6 +42,8 @@ class HeadlessHost final : public Host {
     ScaleFactor scale;
     bool minimizeBox = true;
     bool popup = false;
+    bool grabsInput = false;
+    WindowId owner = 0;
     ShowMode show = ShowMode::Hidden;
     std::optional<Surface> icon;
     Surface shown;                // what the desktop shows of the client area, device pixels

@@ -33,6 +33,14 @@ struct WindowSpec {
   // A transient window such as a popup menu: no frame, no task-bar entry, and
   // showing it does not take the keyboard focus from the window that opened it.
   bool popup = false;
+  // A popup that takes the pointer and keyboard while shown (a menu); a
+  // popup without (a tip) lets them through to the windows below.
+  bool grabsInput = false;
+  // The window a popup belongs to and is placed against; 0 for none.
+  WindowId owner = 0;
+  // The device scale the window system draws the window at; a host that
+  // shows it at another says so with ScaleChanged.
+  ScaleFactor scale;
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -58,6 +66,7 @@ enum class EventKind {
   ScaleChanged,    // the window's device scale is now `scale` (the desktop's setting changed, or the
                    // window went to a screen of another scale); the host has already resized it, and
                    // its pixels must all be drawn again at that scale
+  PopupDismissed,  // the desktop took a popup down, as a click outside it does (it is hidden now)
 };
 
 struct Event {

@@ -7,16 +7,16 @@
 
 namespace plat::host {
 
-WaitSet::Wake WaitSet::Wait(int displayFd, int timeoutMs) {
-  const Ready ready = Poll(displayFd, timeoutMs);
+WaitSet::Wake WaitSet::Wait(int displayFd, int timeoutMs, bool untilWritable) {
+  const Ready ready = Poll(displayFd, timeoutMs, untilWritable);
   Serve(ready);
   return ready.wake;
 }
 
-WaitSet::Ready WaitSet::Poll(int displayFd, int timeoutMs) const {
+WaitSet::Ready WaitSet::Poll(int displayFd, int timeoutMs, bool untilWritable) const {
   std::vector<pollfd> fds;
   fds.reserve(watched_.size() + 1);
-  if (displayFd >= 0) fds.push_back({displayFd, POLLIN, 0});
+  if (displayFd >= 0) fds.push_back({displayFd, static_cast<short>(untilWritable ? POLLIN | POLLOUT : POLLIN), 0});
   for (const auto& [fd, ready] : watched_) fds.push_back({fd, POLLIN, 0});
   Ready ready;
   if (fds.empty()) return ready;
@@ -25,16 +25,17 @@ WaitSet::Ready WaitSet::Poll(int displayFd, int timeoutMs) const {
     n = poll(fds.data(), fds.size(), timeoutMs);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return ready;
-  bool display = false;
+  bool display = false, writable = false;
   for (const pollfd& p : fds) {
     if (p.revents == 0) continue;
     if (p.fd == displayFd) {
-      display = true;
+      (p.revents == POLLOUT ? writable : display) = true;
     } else {
       ready.watched.emplace_back(p.fd, p.revents);
     }
   }
-  ready.wake = display ? Wake::Display : Wake::Watched;
+  // A watched callback's work comes first; the display's output is sent before the next wait anyway.
+  ready.wake = display ? Wake::Display : writable && ready.watched.empty() ? Wake::DisplayWritable : Wake::Watched;
   return ready;
 }
 

@@ -14,15 +14,18 @@ class WaitSet {
   bool Empty() const { return watched_.empty(); }
 
   enum class Wake {
-    Display,  // the display connection has something to read (or was closed)
-    Watched,  // only watched descriptors were ready; their callbacks ran
+    Display,          // the display connection has something to read (or was closed)
+    DisplayWritable,  // the display connection, asked with `untilWritable`, takes output again
+    Watched,          // only watched descriptors were ready; their callbacks ran
     Timeout,
   };
   // Blocks until the display connection (when `displayFd` >= 0) or a watched
   // descriptor is readable, or `timeoutMs` passes (-1: no limit), and runs the
-  // callbacks of the watched descriptors that are ready. A watched descriptor
-  // that hangs up or fails is dropped after its callback has run once more.
-  Wake Wait(int displayFd, int timeoutMs);
+  // callbacks of the watched descriptors that are ready. With
+  // `untilWritable`, also wakes when the display connection can take more of
+  // the requests a full socket held back. A watched descriptor that hangs up
+  // or fails is dropped after its callback has run once more.
+  Wake Wait(int displayFd, int timeoutMs, bool untilWritable = false);
 
   // Runs the callbacks of the watched descriptors that are ready now.
   void ServeReady() { Wait(-1, 0); }
@@ -34,7 +37,7 @@ class WaitSet {
     Wake wake = Wake::Timeout;
     std::vector<std::pair<int, short>> watched;  // descriptor, poll events
   };
-  Ready Poll(int displayFd, int timeoutMs) const;
+  Ready Poll(int displayFd, int timeoutMs, bool untilWritable = false) const;
   void Serve(const Ready& ready);
 
  private:

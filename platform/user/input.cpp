@@ -213,6 +213,10 @@ void ProcessHostEvent(const host::Event& event) {
     case host::EventKind::ScaleChanged:
       if (top) RescaleTopLevel(top, event.scale);
       break;
+    case host::EventKind::PopupDismissed:
+      // As a click outside does: a menu's loop ends when its window loses the capture.
+      if (top) SendMessageW(top, WM_CANCELMODE, 0, 0);
+      break;
     case host::EventKind::WatchServed:
       break;
   }

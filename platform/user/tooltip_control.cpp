@@ -11,6 +11,7 @@
 #include "win/rect.h"
 #include "win/text.h"
 #include "win/user.h"
+#include "win/window_styles.h"
 
 namespace plat::user {
 
@@ -133,6 +134,11 @@ void Paint(HWND hwnd, const TooltipState& s) {
 
 LRESULT CALLBACK TooltipWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE:
+      // A tip is a topmost tool window whatever its creator asked: a popup
+      // beside its owner, never a window of its own on the desktop.
+      SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_ERASEBKGND:

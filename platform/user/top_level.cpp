@@ -1,6 +1,7 @@
 #include "user/top_level.h"
 
 #include "gdi/window_system.h"
+#include "user/builtin_controls.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/window_styles.h"
@@ -56,6 +57,12 @@ void RescaleTopLevel(HWND top, ScaleFactor scale) {
 void ShowHostWindow(Window& w, host::ShowMode mode) {
   host::Host* host = CurrentHost();
   if (!host) return;
+  // Hosts make windows at a fixed size: one sized anew while hidden (a tip
+  // for another text) is made anew at its next show.
+  if (w.top->hostWindow && mode != host::ShowMode::Hidden &&
+      (w.top->hostSize.cx != w.Width() || w.top->hostSize.cy != w.Height())) {
+    DestroyHostWindow(w);
+  }
   if (!w.top->hostWindow) {
     if (mode == host::ShowMode::Hidden) return;
     // The desktop's scale may have changed since the window was made (a
@@ -68,8 +75,14 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     spec.clientSize = {w.Width(), w.Height()};
     spec.minimizeBox = (w.style & WS_MINIMIZEBOX) != 0;
     spec.popup = IsTransientPopup(w);
+    spec.grabsInput = spec.popup && w.cls && w.cls->name == kMenuClass;
+    if (const Window* owner = WindowSystem::Get().Find(w.owner ? RootOf(w.owner) : nullptr); owner && owner->top) {
+      spec.owner = owner->top->hostWindow;
+    }
+    spec.scale = w.top->scale;
     w.top->hostWindow = host->CreateTopLevel(spec);
     if (!w.top->hostWindow) return;
+    w.top->hostSize = spec.clientSize;
     UpdateHostIcon(w);
   }
   host->Show(w.top->hostWindow, mode);

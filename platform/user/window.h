@@ -45,6 +45,7 @@ struct TopLevel {
   ScaleFactor scale;
   std::shared_ptr<Surface> surface;
   host::WindowId hostWindow = 0;
+  SIZE hostSize{};  // the client size the host window was made at
   RECT dirty{};  // client coordinates, shown at the next present
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;

@@ -39,15 +39,15 @@ struct Table {
 
 std::optional<Table> WaitForTable(const WestonSession& session, int scale, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (;;) {
     if (const auto screen = session.Grab(0, 0, session.Width(), session.Height())) {
       if (const auto origin = spinora::testing::FindTable(*screen, session.Width(), session.Height(), scale)) {
         return Table{*origin, scale};
       }
     }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(50ms);
   }
-  return std::nullopt;
 }
 
 // Pixels of the label's dark green text, anti-aliased onto its light ground.
@@ -58,11 +58,11 @@ int GreenTextPixels(const std::vector<std::uint32_t>& pixels) {
   }));
 }
 
-// Clicks 1, 2, 3 and 4, sees the suggestion in the label and the marker on
-// 10, and ends the program with Escape.
-void ClickForASuggestionAndEnd(WestonSession& session, int scale) {
-  const auto table = WaitForTable(session, scale, 15s);
+// Clicks 1, 2, 3 and 4 on the table, and sees the suggestion in the label
+// and the marker on 10.
+void ClickForASuggestion(WestonSession& session, const std::optional<Table>& table) {
   ASSERT_TRUE(table) << "no table window on the compositor's output\n" << session.ProgramErrors();
+  const int scale = table->scale;
   const auto label = table->Grab(session, kLabelX, kLabelY, kLabelW, kLabelH);
   ASSERT_TRUE(label);
   EXPECT_EQ(GreenTextPixels(*label), 0);
@@ -86,7 +86,11 @@ void ClickForASuggestionAndEnd(WestonSession& session, int scale) {
   }
   EXPECT_TRUE(suggestion);
   EXPECT_TRUE(marker);
+}
 
+// The same, then ends the program with Escape.
+void ClickForASuggestionAndEnd(WestonSession& session, int scale) {
+  ClickForASuggestion(session, WaitForTable(session, scale, 15s));
   session.Key("Escape");
   EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
 }
@@ -107,6 +111,51 @@ TEST(Wayland, OnAnOutputAtTwiceTheScaleTheTableIsDrawnTwiceAsLargeAndWorks) {
   ClickForASuggestionAndEnd(session, 2);
 }
 
+// Weston with two outputs side by side, the left at scale 1 and the right at
+// scale 2; its desktop shell moves a window with Super and a drag. Moved
+// onto the right output the window is drawn anew at twice the scale, the
+// clicks land where they should there, and moved back it is drawn at 1x again.
+TEST(Wayland, MovedToAnOutputAtTwiceTheScaleTheTableIsDrawnThereAtTwiceTheScaleAndBack) {
+  constexpr int kOutputW = 1600, kOutputH = 800;
+  WestonSession session(WestonSession::TwoOutputs{kOutputW, kOutputH});
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  // Weston opens a window on the output under the pointer.
+  session.MovePointer(kOutputW / 2, kOutputH / 2);
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  const auto plain = WaitForTable(session, 1, 15s);
+  ASSERT_TRUE(plain) << "no table window at 1x\n" << session.ProgramErrors();
+  ASSERT_LT(plain->origin.x + 620, kOutputW) << "the window opened beyond the plain output";
+
+  // Weston follows a drag only within the X window of the output it began
+  // on: each move is one drag up to the other output's edge, where the
+  // window lies on both, and one within the other output's window.
+  const Point grip = plain->At(8, 8);
+  // Up near the top too: the right output is half as high in its own units.
+  session.Drag(grip.x, grip.y, kOutputW - 10, 68, true);
+  const auto across = WaitForTable(session, 2, 15s);
+  ASSERT_TRUE(across) << "no table window at 2x when on both outputs\n" << session.ProgramErrors();
+  const Point onRight = across->At(60, 8);
+  ASSERT_GT(onRight.x, kOutputW);
+  session.Drag(onRight.x, onRight.y, onRight.x + 200, onRight.y, true);
+  std::optional<Table> doubled;
+  for (const auto deadline = std::chrono::steady_clock::now() + 15s;
+       !(doubled && doubled->origin.x >= kOutputW) && std::chrono::steady_clock::now() < deadline;) {
+    doubled = WaitForTable(session, 2, 1s);
+  }
+  ASSERT_TRUE(doubled && doubled->origin.x >= kOutputW) << "the table is not on the right output alone\n"
+                                                        << session.ProgramErrors();
+  ClickForASuggestion(session, doubled);
+
+  const Point back = doubled->At(8, 8);
+  session.Drag(back.x, back.y, kOutputW + 1, back.y, true);
+  session.Drag(kOutputW - 3, 68, 300, 68, true);
+  const auto again = WaitForTable(session, 1, 15s);
+  ASSERT_TRUE(again) << "no table window at 1x after the move back\n" << session.ProgramErrors();
+  EXPECT_LT(again->origin.x + 620, kOutputW);
+  session.Key("Escape");
+  EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
+}
+
 TEST(Wayland, WhenTheCompositorGoesItSaysSoInOneLineAndExitsWithStatusOne) {
   WestonSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
@@ -117,6 +166,59 @@ TEST(Wayland, WhenTheCompositorGoesItSaysSoInOneLineAndExitsWithStatusOne) {
   const std::string errors = session.ProgramErrors();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_EQ(errors.rfind("spinora: ", 0), 0u) << errors;
+}
+
+// Each combination of the two displays the session may name, and the
+// variable that chooses between them, with Weston nested in Xvfb: both are
+// there to be chosen. A window on X is an X window with the program's title;
+// one on Wayland is none, its pixels shown by Weston.
+TEST(Wayland, TheDisplayIsWaylandFirstUnlessSpinoraBackendSaysOtherwise) {
+  WestonSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  const std::string x = "DISPLAY=" + session.XDisplay();
+  enum Server { kWayland, kX11 };
+  struct Case {
+    const char* what;
+    std::vector<std::string> environment;
+    Server expected;
+  } cases[] = {
+      {"both set", {x}, kWayland},
+      {"only WAYLAND_DISPLAY", {}, kWayland},
+      {"only DISPLAY", {x, "WAYLAND_DISPLAY"}, kX11},
+      {"both, SPINORA_BACKEND=x11", {x, "SPINORA_BACKEND=x11"}, kX11},
+      {"both, SPINORA_BACKEND=wayland", {x, "SPINORA_BACKEND=wayland"}, kWayland},
+      {"both, SPINORA_BACKEND=X11,wayland in any case", {x, "SPINORA_BACKEND=X11,wayland"}, kX11},
+      {"both, SPINORA_BACKEND empty", {x, "SPINORA_BACKEND="}, kWayland},
+      {"only DISPLAY, SPINORA_BACKEND=wayland: what there is", {x, "WAYLAND_DISPLAY", "SPINORA_BACKEND=wayland"}, kX11},
+      {"only WAYLAND_DISPLAY, SPINORA_BACKEND=x11: what there is", {"SPINORA_BACKEND=x11"}, kWayland},
+      {"a compositor that does not answer, and DISPLAY", {x, "WAYLAND_DISPLAY=nobody-listens"}, kX11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(session.Launch(SPINORA_PATH, c.environment));
+    const auto table = WaitForTable(session, 1, 15s);
+    ASSERT_TRUE(table) << session.ProgramErrors();
+    // An X window is made before it is drawn: by now it is there.
+    const bool onX = spinora::testing::FindWindowByTitle(session.XConnection(), "Spinora") != 0;
+    EXPECT_EQ(onX ? kX11 : kWayland, c.expected) << session.ProgramErrors();
+    // Without a window manager, a program on X takes the keyboard focus
+    // itself, and leaves none when it goes: the keys go to the window under
+    // the pointer again, as they did at the start.
+    if (!onX) {
+      XSetInputFocus(session.XConnection(), PointerRoot, RevertToPointerRoot, CurrentTime);
+      XSync(session.XConnection(), False);
+    }
+    const Point inside = table->At(8, 8);
+    session.MovePointer(inside.x, inside.y);
+    session.Key("Escape");
+    EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
+    session.KillProgram();
+    // Gone from the screen before the next one starts.
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         WaitForTable(session, 1, 0ms) && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(50ms);
+    }
+  }
 }
 
 }  // namespace

@@ -29,16 +29,21 @@ constexpr int kMargin = 64;
 
 // This process's environment without the variables that name a display or
 // its runtime directory or set a scale, which are the session's to choose,
-// and with `extra` added.
+// and with `extra` added: "NAME=value" sets NAME, over an earlier value; a
+// bare "NAME" unsets it.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   static const std::set<std::string> kSessions{"DISPLAY",       "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
-                                               "SPINORA_SCALE", "GDK_SCALE",       "GDK_DPI_SCALE"};
+                                               "SPINORA_SCALE", "GDK_SCALE",       "GDK_DPI_SCALE",  "SPINORA_BACKEND"};
+  const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (!kSessions.contains(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    if (!kSessions.contains(name(entry))) env.push_back(entry);
   }
-  env.insert(env.end(), extra.begin(), extra.end());
+  for (const std::string& entry : extra) {
+    std::erase_if(env, [&](const std::string& e) { return name(e) == name(entry); });
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  }
   return env;
 }
 
@@ -103,6 +108,47 @@ WestonSession::WestonSession(const std::string& shell, int outputScale, int widt
     : width_(width), height_(height) {
   server_ = XvfbServer::Start(error_, width + kMargin, height + kMargin);
   if (!server_) return;
+  StartWeston({"--shell=" + shell, "--no-config", "--width=" + std::to_string(width / outputScale),
+               "--height=" + std::to_string(height / outputScale), "--scale=" + std::to_string(outputScale)});
+}
+
+WestonSession::WestonSession(TwoOutputs outputs, const std::string& shell)
+    : width_(2 * outputs.width), height_(outputs.height) {
+  server_ = XvfbServer::Start(error_, width_ + kMargin, height_ + kMargin);
+  if (!server_) return;
+  std::string dir = (std::filesystem::temp_directory_path() / "spinora-weston-config-XXXXXX").string();
+  if (!mkdtemp(dir.data())) {
+    error_ = "cannot make a directory for weston.ini";
+    return;
+  }
+  const std::string config = dir + "/weston.ini";
+  {
+    // Modes are in each output's own units: the X window is the mode times the scale.
+    std::ofstream ini(config);
+    ini << "[core]\nidle-time=0\n"
+        << "[output]\nname=screen0\nscale=1\nmode=" << outputs.width << "x" << outputs.height << "\n"
+        << "[output]\nname=screen1\nscale=2\nmode=" << outputs.width / 2 << "x" << outputs.height / 2 << "\n";
+  }
+  StartWeston({"--shell=" + shell, "--config=" + config, "--output-count=2"});
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (!Ready()) return;
+  // Weston opens both windows at the X screen's corner: the second goes right of the first.
+  const std::string log = Contents(runtimeDir_ + "/weston.log");
+  std::vector<std::string> windows;
+  for (std::size_t at = log.find("window id "); at != std::string::npos; at = log.find("window id ", at + 1)) {
+    windows.push_back(log.substr(at + 10, log.find('\n', at) - at - 10));
+  }
+  if (windows.size() != 2) {
+    error_ = "weston did not say where its two outputs are:\n" + log;
+    Stop(weston_);
+    weston_ = -1;
+    return;
+  }
+  Xdotool({"windowmove", "--sync", windows[1], std::to_string(outputs.width), "0"});
+}
+
+void WestonSession::StartWeston(const std::vector<std::string>& arguments) {
   display_ = OpenDisplay(server_->Display());
   if (!display_) {
     error_ = "cannot connect to " + server_->Display();
@@ -116,11 +162,10 @@ WestonSession::WestonSession(const std::string& shell, int outputScale, int widt
   }
   runtimeDir_ = dir;
   socket_ = "spinora-test-" + std::to_string(getpid());
-  const pid_t weston = Start({"weston", "--backend=x11-backend.so", "--shell=" + shell, "--use-pixman", "--no-config",
-                              "--idle-time=0", "--width=" + std::to_string(width / outputScale),
-                              "--height=" + std::to_string(height / outputScale),
-                              "--scale=" + std::to_string(outputScale), "--socket=" + socket_},
-                             Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
+  std::vector<std::string> argv{"weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
+                                "--socket=" + socket_};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const pid_t weston = Start(argv, Environment({"DISPLAY=" + server_->Display(), "XDG_RUNTIME_DIR=" + runtimeDir_}),
                              runtimeDir_ + "/weston.log");
   if (weston <= 0) {
     error_ = "cannot start weston";
@@ -139,10 +184,7 @@ WestonSession::WestonSession(const std::string& shell, int outputScale, int widt
 }
 
 WestonSession::~WestonSession() {
-  if (program_ > 0) {
-    kill(program_, SIGKILL);
-    Reap(program_, kStopTimeout);
-  }
+  KillProgram();
   Stop(weston_);
   if (!runtimeDir_.empty()) {
     std::error_code ignored;
@@ -185,6 +227,20 @@ void WestonSession::Click(int x, int y) {
 
 void WestonSession::Key(const std::string& key) { Xdotool({"key", key}); }
 
+void WestonSession::Drag(int fromX, int fromY, int toX, int toY, bool super) {
+  MovePointer(fromX, fromY);
+  if (super) Xdotool({"keydown", "super"});
+  Xdotool({"mousedown", "1"});
+  // In steps, as a hand moves: a compositor follows motion, not jumps.
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    Xdotool({"mousemove", std::to_string(fromX + (toX - fromX) * i / kSteps),
+             std::to_string(fromY + (toY - fromY) * i / kSteps)});
+  }
+  Xdotool({"mouseup", "1"});
+  if (super) Xdotool({"keyup", "super"});
+}
+
 void WestonSession::KillCompositor() {
   if (weston_ <= 0) return;
   kill(weston_, SIGKILL);
@@ -197,6 +253,13 @@ std::optional<int> WestonSession::WaitForExit(std::chrono::milliseconds timeout)
   if (!status) return std::nullopt;
   program_ = -1;
   return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
+}
+
+void WestonSession::KillProgram() {
+  if (program_ <= 0) return;
+  kill(program_, SIGKILL);
+  Reap(program_, kStopTimeout);
+  program_ = -1;
 }
 
 std::string WestonSession::ProgramErrors() const { return Contents(runtimeDir_ + "/program.log"); }

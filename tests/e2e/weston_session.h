@@ -24,6 +24,13 @@ class WestonSession {
   // screen is `width` x `height` pixels at every scale (multiples of it).
   explicit WestonSession(const std::string& shell = "desktop-shell.so", int outputScale = 1, int width = 1024,
                          int height = 720);
+  // Two outputs, each `width` x `height` pixels on the X screen, side by
+  // side: the first (left) at scale 1, the second (right) at scale 2. They
+  // make one desktop, the second right of the first.
+  struct TwoOutputs {
+    int width = 640, height = 480;
+  };
+  WestonSession(TwoOutputs outputs, const std::string& shell = "desktop-shell.so");
   ~WestonSession();
   WestonSession(const WestonSession&) = delete;
   WestonSession& operator=(const WestonSession&) = delete;
@@ -33,9 +40,15 @@ class WestonSession {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::string& Error() const { return error_; }
+  // The X display Weston runs in, as DISPLAY names it, and a connection to it.
+  std::string XDisplay() const { return server_->Display(); }
+  ::Display* XConnection() const { return display_.get(); }
+  // The Wayland display, as WAYLAND_DISPLAY names it.
+  const std::string& WaylandDisplay() const { return socket_; }
 
   // Starts `program` with only WAYLAND_DISPLAY naming a display and with the
-  // "NAME=value" entries of `environment` added, its stderr kept for
+  // "NAME=value" entries of `environment` added or put in place of the
+  // session's (a bare "NAME" unsets it), its stderr kept for
   // ProgramErrors(); false when it cannot be started.
   bool Launch(const std::string& program, const std::vector<std::string>& environment = {});
   // The X screen's pixels (0x00RRGGBB) in a rectangle.
@@ -45,12 +58,18 @@ class WestonSession {
   // Puts the pointer at a point of the X screen; Weston draws it there.
   void MovePointer(int x, int y);
   void Click(int x, int y);
+  // Drags with the left button from one point of the X screen to another,
+  // holding the Super key when `super`: Weston's desktop shell then moves
+  // the window under the pointer, frame or none.
+  void Drag(int fromX, int fromY, int toX, int toY, bool super);
   void Key(const std::string& key);
   // Ends the compositor at once, as a crash does.
   void KillCompositor();
   // Waits for the program to end; its exit status, or nullopt on timeout
   // (the program is then killed).
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  // Ends the program at once, if it still runs.
+  void KillProgram();
   // What the program wrote on stderr.
   std::string ProgramErrors() const;
   pid_t ProgramPid() const { return program_; }
@@ -58,6 +77,9 @@ class WestonSession {
   long ProgramPeakKilobytes() const { return programPeak_; }
 
  private:
+  // Starts Weston with `arguments` after the common ones, and waits for its socket.
+  void StartWeston(const std::vector<std::string>& arguments);
+
   std::string error_;
   int width_, height_;
   std::optional<XvfbServer> server_;

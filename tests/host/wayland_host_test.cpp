@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -64,10 +65,12 @@ bool ClickIntoWindow(WestonSession& session) {
   return false;
 }
 
+// Also, at the end, the seat's pointer and keyboard are released (Weston's
+// seat is of version 7), not only destroyed on our side.
 TEST(WaylandHost, AHeldKeyRepeatsUntilReleasedWithTimesOnTheHostClock) {
   WestonSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
-  ASSERT_TRUE(session.Launch(WAYLAND_HOST_CHILD));
+  ASSERT_TRUE(session.Launch(WAYLAND_HOST_CHILD, {"WAYLAND_DEBUG=1"}));
   ASSERT_TRUE(ClickIntoWindow(session)) << session.ProgramErrors();
   session.Xdotool({"keydown", "x"});
   std::this_thread::sleep_for(1500ms);
@@ -89,6 +92,12 @@ TEST(WaylandHost, AHeldKeyRepeatsUntilReleasedWithTimesOnTheHostClock) {
   // The first repeat comes after the seat's delay, not at once.
   EXPECT_GE(x[1].time - x[0].time, 100u);
   EXPECT_LE(x.back().time - x.front().time, 3000u);
+
+  const std::string log = session.ProgramErrors();
+  for (const char* device : {"wl_pointer@", "wl_keyboard@"}) {
+    EXPECT_TRUE(std::regex_search(log, std::regex(std::string("-> ") + device + "\\d+\\.release\\(\\)")))
+        << device;
+  }
 }
 
 // The child's frame on the X screen: where its colour shows, and how many

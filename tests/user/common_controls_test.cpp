@@ -226,6 +226,38 @@ TEST_F(TooltipTips, TheTipLiesUnderThePointerWithItsTextAndGoesWithAClickOrDeact
   EXPECT_FALSE(IsWindowVisible(t.tip));
 }
 
+// Whoever creates it, a tip is a popup of its dialog that takes no input;
+// shown again for a longer text, the desktop shows it whole at its new size.
+TEST_F(TooltipTips, ATipIsAPopupOfItsDialogShownAtTheSizeOfEachText) {
+  const Tip t = Open(L"Seventeen");
+  EXPECT_EQ(GetWindowLongPtrW(t.tip, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST),
+            WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  Rest(t, GetDoubleClickTime());
+  ASSERT_TRUE(IsWindowVisible(t.tip));
+  const auto* shown = Host().Find(Host().Windows().back());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->popup);
+  EXPECT_FALSE(shown->grabsInput);
+  EXPECT_EQ(shown->owner, HostWindow(t.dialog));
+  const SIZE first = shown->clientSize;
+
+  Click(t.one, {4, 3});
+  PumpRelaying(t);
+  wchar_t longer[] = L"Seventeen, and a good deal more";
+  const TTTOOLINFOW info = Info(TTF_IDISHWND, t.dialog, reinterpret_cast<UINT_PTR>(t.one), {}, longer);
+  ASSERT_TRUE(SendMessageW(t.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
+  Rest(t, GetDoubleClickTime());
+  ASSERT_TRUE(IsWindowVisible(t.tip));
+  RECT rc;
+  GetWindowRect(t.tip, &rc);
+  shown = Host().Find(Host().Windows().back());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GT(rc.right - rc.left, first.cx);
+  EXPECT_EQ(shown->clientSize.cx, rc.right - rc.left);
+  EXPECT_EQ(shown->clientSize.cy, rc.bottom - rc.top);
+  EXPECT_EQ(shown->show, plat::host::ShowMode::Normal);
+}
+
 TEST_F(TooltipTips, ThePointerLeavingTheToolHidesTheTip) {
   const Tip t = Open(L"Seventeen");
   Rest(t, GetDoubleClickTime());

@@ -200,6 +200,8 @@ TEST_F(PopupMenus, UpAndDownMoveOverTheItemsThatCanBeChosenAndEnterChooses) {
   }
 }
 
+// The desktop taking the menu down (a Wayland compositor's popup_done, for
+// a click on another program) ends it as a click outside does.
 TEST_F(PopupMenus, EscapeAClickOutsideOrLosingActivationDismissTheMenuAndNothingIsPosted) {
   const HWND one = GetDlgItem(dialog_, IDC_ONE);
   const struct {
@@ -209,6 +211,8 @@ TEST_F(PopupMenus, EscapeAClickOutsideOrLosingActivationDismissTheMenuAndNothing
       {"Escape", [&] { Keys({VK_ESCAPE}); }},
       {"click outside on a button", [&] { Click(one, Centre(one)); }},
       {"activation lost", [&] { Host().PushWindowEvent(HostWindow(dialog_), plat::host::EventKind::FocusLost); }},
+      {"the desktop took it down",
+       [&] { Host().PushWindowEvent(MenuWindow(), plat::host::EventKind::PopupDismissed); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +235,16 @@ TEST_F(PopupMenus, EscapeAClickOutsideOrLosingActivationDismissTheMenuAndNothing
 // shown, the menu's too: the program keeps its activation and the menu
 // stays open.
 TEST_F(PopupMenus, FocusPassingToTheMenusOwnWindowKeepsItOpen) {
+  // The menu's desktop window is a popup of the dialog's that takes the input.
+  OnIdle({[&] {
+    const auto* menu = Host().Find(MenuWindow());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->owner, HostWindow(dialog_));
+    EXPECT_TRUE(menu->grabsInput);
+    Keys({VK_ESCAPE});
+  }});
+  EXPECT_EQ(Track(TPM_RETURNCMD), 0);
+
   OnIdle({[&] {
             Host().PushWindowEvent(HostWindow(dialog_), plat::host::EventKind::FocusLost);
             Host().PushWindowEvent(MenuWindow(), plat::host::EventKind::FocusGained);

@@ -5,11 +5,20 @@
 
 namespace plat::host::wayland {
 
-SurfaceLayout LayOut(SIZE client, ScaleFactor scale, std::int32_t outputScale, bool canViewport) {
+SurfaceLayout LayOut(SIZE client, ScaleFactor scale, CompositorScale compositor, bool canViewport) {
   SurfaceLayout layout;
   layout.buffer = SIZE{static_cast<LONG>(scale.ToDevice(client.cx)), static_cast<LONG>(scale.ToDevice(client.cy))};
   layout.surface = layout.buffer;
-  const LONG o = std::max<std::int32_t>(outputScale, 1);
+  if (compositor.fractional) {
+    // Without a viewport, a fraction cannot be met: one pixel to one unit.
+    const std::int64_t n = compositor.in120ths;
+    if (!canViewport || n <= 0 || n == 120) return layout;
+    const auto side = [n](LONG device) { return static_cast<LONG>(std::max<std::int64_t>((device * 240 + n) / (2 * n), 1)); };
+    layout.surface = SIZE{side(layout.buffer.cx), side(layout.buffer.cy)};
+    layout.viewport = layout.surface.cx != layout.buffer.cx || layout.surface.cy != layout.buffer.cy;
+    return layout;
+  }
+  const LONG o = std::max<LONG>(static_cast<LONG>(compositor.in120ths / 120), 1);
   if (o == 1) return layout;
   // The buffer scale needs a frame that divides evenly; a viewport takes
   // any, at the cost of a sub-pixel at the far edges.

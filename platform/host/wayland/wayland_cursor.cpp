@@ -1,5 +1,6 @@
 #include "host/wayland/wayland_cursor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,18 @@ Cursor::Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale)
 
 Cursor::~Cursor() = default;
 
+void Cursor::SetScale(std::int32_t outputScale) {
+  outputScale = std::max(outputScale, 1);
+  if (outputScale == outputScale_) return;
+  outputScale_ = outputScale;
+  if (!system_) return;
+  // The theme's images at the new size; the old ones may still be on the
+  // cursor's surface, so the old theme goes only once they are replaced.
+  auto old = std::move(theme_);
+  SetSystem(*system_);
+  previousTheme_ = std::move(old);
+}
+
 bool Cursor::SetSystem(SystemCursor cursor) {
   // At the output's resolution, so that the cursor is as sharp as the rest of the desktop's.
   if (!theme_) theme_.reset(wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), ThemeSize() * outputScale_, shm_));
@@ -58,6 +71,7 @@ bool Cursor::SetSystem(SystemCursor cursor) {
     const auto width = static_cast<std::int32_t>(image->width), height = static_cast<std::int32_t>(image->height);
     const bool fine = width * 4 >= ThemeSize() * outputScale_ * 3;
     bufferScale_ = fine && width % outputScale_ == 0 && height % outputScale_ == 0 ? outputScale_ : 1;
+    system_ = cursor;
     return buffer_ != nullptr;
   }
   return false;
@@ -71,6 +85,7 @@ bool Cursor::SetImage(const Surface& image, POINT hotSpot) {
   }
   previousImage_ = std::move(image_);
   image_ = std::move(buffer);
+  system_.reset();
   buffer_ = image_->Buffer();
   hotSpot_ = hotSpot;
   bufferScale_ = 1;
@@ -81,7 +96,9 @@ void Cursor::Apply(wl_pointer* pointer, std::uint32_t serial) {
   if (!buffer_) SetSystem(SystemCursor::Arrow);
   if (!buffer_) return;
   wl_pointer_set_cursor(pointer, serial, surface_.get(), hotSpot_.x / bufferScale_, hotSpot_.y / bufferScale_);
-  if (outputScale_ != 1) wl_surface_set_buffer_scale(surface_.get(), bufferScale_);
+  if (wl_surface_get_version(surface_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(surface_.get(), bufferScale_);
+  }
   wl_surface_attach(surface_.get(), buffer_, 0, 0);
   wl_surface_damage(surface_.get(), 0, 0, INT32_MAX, INT32_MAX);
   wl_surface_commit(surface_.get());

@@ -6,6 +6,7 @@
 #include <wayland-cursor.h>
 
 #include <memory>
+#include <optional>
 
 #include "base/surface.h"
 #include "host/host.h"
@@ -20,6 +21,9 @@ class Cursor {
   Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale);
   ~Cursor();
 
+  // Theme cursors from now on are drawn for an output of `outputScale`.
+  void SetScale(std::int32_t outputScale);
+
   // False when neither the theme nor the built-in cursors have one.
   bool SetSystem(SystemCursor cursor);
   bool SetImage(const Surface& image, POINT hotSpot);
@@ -32,11 +36,13 @@ class Cursor {
   Owned<wl_surface> surface_;
   // Loaded when a cursor is first asked for: a theme costs memory and time.
   Owned<wl_cursor_theme> theme_;
+  Owned<wl_cursor_theme> previousTheme_;  // holds the buffer shown until the next Apply
   std::unique_ptr<ShmBuffer> image_;
   // The image before, which the pointer may still show until the next Apply.
   std::unique_ptr<ShmBuffer> previousImage_;
   wl_buffer* buffer_ = nullptr;
   POINT hotSpot_{};  // in the buffer's pixels
+  std::optional<SystemCursor> system_;  // the theme's cursor shown, if one is
   std::int32_t outputScale_;
   std::int32_t bufferScale_ = 1;  // of the chosen image
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/desktop_lost.h"
+#include "host/wayland/output_scale.h"
 
 namespace plat::host::wayland {
 namespace {
@@ -30,7 +31,7 @@ std::unique_ptr<Display> Display::Connect(std::string& error) {
   display->registry_.reset(wl_display_get_registry(display->display_.get()));
   wl_registry_add_listener(display->registry_.get(), &kRegistry, display.get());
   // The first answer lists the globals; the second, what the bound ones say
-  // about themselves (pixel formats, the output's mode).
+  // about themselves (pixel formats, the outputs' modes and scales).
   if (wl_display_roundtrip(display->display_.get()) < 0 || wl_display_roundtrip(display->display_.get()) < 0) {
     error = "the Wayland compositor closed the connection at once";
     return nullptr;
@@ -71,14 +72,66 @@ void Display::Global(void* data, wl_registry* registry, std::uint32_t name, cons
   } else if (which == wl_seat_interface.name && !self->seatName_) {
     self->seatName_ = name;
     self->seatVersion_ = version;
-  } else if (which == wl_output_interface.name && !self->output_) {
-    self->output_.reset(Bind<wl_output>(registry, name, &wl_output_interface, version, 2));
-    static constexpr wl_output_listener kOutput{
-        [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
-           const char*, std::int32_t) {},
-        &Display::OutputMode, [](void*, wl_output*) {}, &Display::OutputScaleChanged, nullptr, nullptr};
-    wl_output_add_listener(self->output_.get(), &kOutput, self);
+  } else if (which == wp_fractional_scale_manager_v1_interface.name && !self->fractionalScales_) {
+    self->fractionalScales_.reset(Bind<wp_fractional_scale_manager_v1>(
+        registry, name, &wp_fractional_scale_manager_v1_interface, version, 1));
+  } else if (which == wl_output_interface.name) {
+    self->AddOutput(name, version);
   }
+}
+
+void Display::AddOutput(std::uint32_t name, std::uint32_t version) {
+  static constexpr wl_output_listener kOutput{
+      &Display::OutputGeometry,
+      &Display::OutputMode,
+      [](void* data, wl_output*) { static_cast<Display*>(data)->OutputDone(); },
+      &Display::OutputScaleChanged,
+      [](void*, wl_output*, const char*) {},
+      [](void*, wl_output*, const char*) {}};
+  auto output = std::make_unique<Output>();
+  output->name = name;
+  output->output.reset(Bind<wl_output>(registry_.get(), name, &wl_output_interface, version, 4));
+  wl_output_add_listener(output->output.get(), &kOutput, this);
+  outputs_.push_back(std::move(output));
+  // An output of version 1 sends no `done`: what it says takes effect at once.
+}
+
+void Display::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+  auto* self = static_cast<Display*>(data);
+  const auto it = std::find_if(self->outputs_.begin(), self->outputs_.end(),
+                               [name](const std::unique_ptr<Output>& o) { return o->name == name; });
+  if (it == self->outputs_.end()) return;
+  if (self->outputGone_) self->outputGone_((*it)->output.get());
+  self->outputs_.erase(it);
+  if (self->outputsChanged_) self->outputsChanged_();
+}
+
+Display::Output* Display::OutputOf(const wl_output* output) {
+  for (const auto& o : outputs_) {
+    if (o->output.get() == output) return o.get();
+  }
+  return nullptr;
+}
+
+void Display::OutputDone() {
+  if (outputsChanged_) outputsChanged_();
+}
+
+SIZE Display::ScreenSize() const {
+  return outputs_.empty() ? SIZE{} : ScreenSizeOf(outputs_.front()->mode, outputs_.front()->transform);
+}
+
+std::optional<std::int32_t> Display::ScaleOf(const wl_output* output) const {
+  for (const auto& o : outputs_) {
+    if (o->output.get() == output) return CanScaleBuffers() ? o->scale : 1;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::int32_t> Display::OutputScales() const {
+  std::vector<std::int32_t> scales;
+  for (const auto& o : outputs_) scales.push_back(CanScaleBuffers() ? o->scale : 1);
+  return scales;
 }
 
 Owned<wl_seat> Display::BindSeat() {
@@ -90,13 +143,23 @@ void Display::Format(void* data, wl_shm*, std::uint32_t format) {
   if (format == WL_SHM_FORMAT_XRGB8888) static_cast<Display*>(data)->xrgb_ = true;
 }
 
-void Display::OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
-                         std::int32_t) {
-  if (flags & WL_OUTPUT_MODE_CURRENT) static_cast<Display*>(data)->outputSize_ = SIZE{width, height};
+void Display::OutputGeometry(void* data, wl_output* output, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t, const char*, const char*, std::int32_t transform) {
+  if (Output* o = static_cast<Display*>(data)->OutputOf(output)) o->transform = transform;
 }
 
-void Display::OutputScaleChanged(void* data, wl_output*, std::int32_t factor) {
-  static_cast<Display*>(data)->outputScale_ = std::max<std::int32_t>(factor, 1);
+void Display::OutputMode(void* data, wl_output* output, std::uint32_t flags, std::int32_t width,
+                         std::int32_t height, std::int32_t) {
+  Output* o = static_cast<Display*>(data)->OutputOf(output);
+  if (o && (flags & WL_OUTPUT_MODE_CURRENT)) o->mode = SIZE{width, height};
+}
+
+void Display::OutputScaleChanged(void* data, wl_output* output, std::int32_t factor) {
+  auto* self = static_cast<Display*>(data);
+  Output* o = self->OutputOf(output);
+  if (!o) return;
+  o->scale = std::max<std::int32_t>(factor, 1);
+  if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION) self->OutputDone();
 }
 
 void Display::Lost() const {
@@ -106,8 +169,10 @@ void Display::Lost() const {
 }
 
 void Display::Flush() {
-  // A full socket (EAGAIN) drains as the compositor reads; the next flush sends the rest.
-  if (wl_display_flush(display_.get()) < 0 && errno != EAGAIN) Lost();
+  // A full socket (EAGAIN) drains as the compositor reads; the wait then
+  // watches for room to send the rest.
+  unsent_ = wl_display_flush(display_.get()) < 0;
+  if (unsent_ && errno != EAGAIN) Lost();
 }
 
 void Display::DispatchPending() {
@@ -117,19 +182,26 @@ void Display::DispatchPending() {
 WaitSet::Wake Display::ReadEvents(WaitSet& watched, bool wait) {
   wl_display* display = display_.get();
   // Events another read queued must be handled before this thread may read.
-  while (wl_display_prepare_read(display) != 0) DispatchPending();
-  Flush();
-  // Nothing else runs while the read is prepared: a watched descriptor's
-  // callback may run a nested loop that reads the display itself.
-  const WaitSet::Ready ready = watched.Poll(wl_display_get_fd(display), wait ? -1 : 0);
-  if (ready.wake == WaitSet::Wake::Display) {
-    if (wl_display_read_events(display) < 0) Lost();
-  } else {
-    wl_display_cancel_read(display);
+  for (;;) {
+    while (wl_display_prepare_read(display) != 0) DispatchPending();
+    Flush();
+    // Nothing else runs while the read is prepared: a watched descriptor's
+    // callback may run a nested loop that reads the display itself.
+    const WaitSet::Ready ready = watched.Poll(wl_display_get_fd(display), wait ? -1 : 0, unsent_);
+    if (ready.wake == WaitSet::Wake::Display) {
+      if (wl_display_read_events(display) < 0) Lost();
+    } else {
+      wl_display_cancel_read(display);
+    }
+    watched.Serve(ready);
+    DispatchPending();
+    // Room to send what was held back: sent at the top, then the wait goes on.
+    if (ready.wake != WaitSet::Wake::DisplayWritable) return ready.wake;
+    if (!wait) {
+      Flush();
+      return WaitSet::Wake::Timeout;
+    }
   }
-  watched.Serve(ready);
-  DispatchPending();
-  return ready.wake;
 }
 
 void Display::Roundtrip() {

@@ -4,11 +4,15 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/wait_set.h"
 #include "host/wayland/wayland_objects.h"
+#include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "win/types.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -35,15 +39,29 @@ class Display {
   // The seat, bound now so that its listener hears what devices it has;
   // null on a compositor without input devices.
   Owned<wl_seat> BindSeat();
-  SIZE OutputSize() const { return outputSize_; }
-  // The output's whole-number scale; 1 when the compositor does not say or
-  // its surfaces cannot take a buffer of that scale.
-  std::int32_t OutputScale() const {
-    return wl_compositor_get_version(compositor_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION ? outputScale_
-                                                                                                      : 1;
+  // Whether surfaces take buffers of a scale other than 1.
+  bool CanScaleBuffers() const {
+    return wl_compositor_get_version(compositor_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
+  }
+  // Null when the compositor gives surfaces no fractional scale of their own.
+  wp_fractional_scale_manager_v1* FractionalScales() const { return fractionalScales_.get(); }
+
+  // The screen the first output makes, in its own pixels; 0 x 0 before any.
+  SIZE ScreenSize() const;
+  // The whole-number scale of `output`, nullopt for one not bound here;
+  // always 1 when surfaces cannot take a buffer of another scale.
+  std::optional<std::int32_t> ScaleOf(const wl_output* output) const;
+  // The whole-number scales of every output, first output first.
+  std::vector<std::int32_t> OutputScales() const;
+  // Called when an output came, went or says it changed, once the change is
+  // complete; and, before it goes, with the output that goes.
+  void OnOutputsChanged(std::function<void()> changed, std::function<void(const wl_output*)> gone) {
+    outputsChanged_ = std::move(changed);
+    outputGone_ = std::move(gone);
   }
 
-  // Sends what is queued. A connection that is gone ends the program.
+  // Sends what is queued, as much as the socket takes. A connection that is
+  // gone ends the program.
   void Flush();
   // Runs the handlers of the events already read.
   void DispatchPending();
@@ -60,12 +78,24 @@ class Display {
 
   static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                      std::uint32_t version);
-  static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+  static void GlobalRemove(void* data, wl_registry*, std::uint32_t name);
   static void Format(void* data, wl_shm*, std::uint32_t format);
   static void Ping(void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
-  static void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
-                         std::int32_t refresh);
-  static void OutputScaleChanged(void* data, wl_output*, std::int32_t factor);
+  struct Output {
+    std::uint32_t name = 0;
+    Owned<wl_output> output;
+    SIZE mode{};
+    std::int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
+    std::int32_t scale = 1;
+  };
+  void AddOutput(std::uint32_t name, std::uint32_t version);
+  Output* OutputOf(const wl_output* output);
+  void OutputDone();
+  static void OutputGeometry(void* data, wl_output* output, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                             std::int32_t, const char*, const char*, std::int32_t transform);
+  static void OutputMode(void* data, wl_output* output, std::uint32_t flags, std::int32_t width,
+                         std::int32_t height, std::int32_t refresh);
+  static void OutputScaleChanged(void* data, wl_output* output, std::int32_t factor);
 
   Owned<wl_display> display_;
   Owned<wl_registry> registry_;
@@ -74,11 +104,13 @@ class Display {
   Owned<xdg_wm_base> shell_;
   Owned<zxdg_decoration_manager_v1> decorations_;
   Owned<wp_viewporter> viewporter_;
+  Owned<wp_fractional_scale_manager_v1> fractionalScales_;
   std::uint32_t seatName_ = 0, seatVersion_ = 0;
-  Owned<wl_output> output_;
+  std::vector<std::unique_ptr<Output>> outputs_;
+  std::function<void()> outputsChanged_;
+  std::function<void(const wl_output*)> outputGone_;
   bool xrgb_ = false;
-  SIZE outputSize_{};
-  std::int32_t outputScale_ = 1;
+  bool unsent_ = false;  // the last flush left requests queued on a full socket
 };
 
 }  // namespace plat::host::wayland

@@ -1,10 +1,14 @@
 #include "host/wayland/wayland_host.h"
 
+#include <iterator>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "host/device_scale.h"
 #include "host/event_queue.h"
 #include "host/wayland/wayland_cursor.h"
+#include "host/wayland/output_scale.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_seat.h"
 #include "host/wayland/wayland_window.h"
@@ -16,11 +20,18 @@ using wayland::Display;
 
 class WaylandHost final : public Host {
  public:
-  WaylandHost(std::unique_ptr<Display> display, std::string appId, ScaleFactor scale)
+  WaylandHost(std::unique_ptr<Display> display, std::string appId, ScaleSources sources)
       : display_(std::move(display)),
         appId_(std::move(appId)),
-        scale_(scale),
-        cursor_(display_->Compositor(), display_->Shm(), display_->OutputScale()) {
+        sources_(std::move(sources)),
+        cursor_(display_->Compositor(), display_->Shm(), NewWindowCompositorScale().Whole()) {
+    display_->OnOutputsChanged(
+        [this] {
+          for (const auto& [id, window] : windows_) window->UpdateScale();
+        },
+        [this](const wl_output* output) {
+          for (const auto& [id, window] : windows_) window->ForgetOutput(output);
+        });
     if (wayland::Owned<wl_seat> seat = display_->BindSeat()) {
       seat_ = std::make_unique<wayland::Seat>(
           std::move(seat), cursor_, watched_, [this](Event event) { Deliver(event); },
@@ -28,6 +39,10 @@ class WaylandHost final : public Host {
           [this](WindowId window, double x, double y) {
             const wayland::Window* w = Find(window);
             return w ? w->ClientPoint(x, y) : POINT{};
+          },
+          [this](WindowId window) {
+            const wayland::Window* w = Find(window);
+            return w ? w->CursorScale() : 1;
           });
       // The seat says what devices it has in answer to the listener just added.
       display_->Roundtrip();
@@ -36,23 +51,38 @@ class WaylandHost final : public Host {
 
   ~WaylandHost() override {
     seat_.reset();
-    windows_.clear();
+    // Popups before the windows they are placed against, which were made earlier.
+    while (!windows_.empty()) windows_.erase(std::prev(windows_.end()));
     display_->Flush();
   }
 
-  ScaleFactor DeviceScale() const override { return scale_; }
+  // The scale of the first window still open, which the others most likely
+  // share; before there is one, the scale a window gets before it is on an output.
+  ScaleFactor DeviceScale() const override {
+    return windows_.empty() ? Choose(NewWindowCompositorScale()) : windows_.begin()->second->Scale();
+  }
 
   WindowId CreateTopLevel(const WindowSpec& spec) override {
-    // Popups (menus, tips) would need the xdg_popup role, placed against
-    // their parent, and a grab; until then they are refused rather than
-    // shown as windows of their own somewhere else.
-    if (spec.popup || spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
+    if (spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
+    // A popup needs a window to be placed against; without one it would be
+    // a window of its own somewhere else.
+    wayland::Window* owner = spec.popup ? Find(spec.owner) : nullptr;
+    if (spec.popup && !owner) return 0;
     const WindowId id = nextId_++;
-    windows_[id] = std::make_unique<wayland::Window>(*display_, events_, id, spec, appId_, scale_);
+    windows_[id] = std::make_unique<wayland::Window>(
+        *display_, events_, id, spec, appId_, [this](wayland::CompositorScale c) { return Choose(c); }, owner);
     return id;
   }
 
-  void DestroyTopLevel(WindowId window) override { windows_.erase(window); }
+  void DestroyTopLevel(WindowId window) override {
+    const auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    // A popup goes before the window it is placed against.
+    for (const auto& [id, w] : windows_) {
+      if (w->IsPopupOf(it->second.get())) w->OwnerGone();
+    }
+    windows_.erase(it);
+  }
 
   void SetTitle(WindowId window, const std::wstring& title) override {
     if (wayland::Window* w = Find(window)) w->SetTitle(title);
@@ -63,11 +93,21 @@ class WaylandHost final : public Host {
   void SetIcon(WindowId, const Surface&) override {}
 
   void Show(WindowId window, ShowMode mode) override {
-    if (wayland::Window* w = Find(window)) w->Show(mode);
+    wayland::Window* w = Find(window);
+    if (!w) return;
+    if (mode == ShowMode::Hidden) {
+      for (const auto& [id, popup] : windows_) {
+        if (popup->IsPopupOf(w)) popup->Show(ShowMode::Hidden);
+      }
+    }
+    w->Show(mode, seat_ ? wayland::PopupGrab{seat_->Get(), seat_->InputSerial()} : wayland::PopupGrab{});
   }
 
-  // Windows cannot place themselves on Wayland; the compositor does.
-  void Move(WindowId, POINT) override {}
+  // Windows cannot place themselves on Wayland; the compositor does. Where
+  // the window system believes them places its popups.
+  void Move(WindowId window, POINT position) override {
+    if (wayland::Window* w = Find(window)) w->Move(position);
+  }
   // Taking the focus needs a token from the program that has it; a window
   // that is shown gets the focus from the compositor anyway.
   void Activate(WindowId) override {}
@@ -88,11 +128,13 @@ class WaylandHost final : public Host {
     if (cursor_.SetImage(image, hotSpot) && seat_) seat_->RefreshCursor();
   }
 
-  // The output's mode is in its own pixels, which a window drawn at the
-  // output's scale takes one for one.
+  // The first output's mode is in its own pixels, which a window drawn at
+  // that output's scale takes one for one.
   SIZE ScreenSize() const override {
-    const SIZE size = display_->OutputSize();
-    return SIZE{static_cast<LONG>(scale_.ToLogical(size.cx)), static_cast<LONG>(scale_.ToLogical(size.cy))};
+    const SIZE size = display_->ScreenSize();
+    const std::vector<std::int32_t> scales = display_->OutputScales();
+    const ScaleFactor scale = Choose(wayland::ScaleOfSurface({}, {scales.empty() ? 1 : scales.front()}, std::nullopt));
+    return SIZE{static_cast<LONG>(scale.ToLogical(size.cx)), static_cast<LONG>(scale.ToLogical(size.cy))};
   }
   RECT WorkArea() const override {
     const SIZE size = ScreenSize();
@@ -123,6 +165,18 @@ class WaylandHost final : public Host {
   std::uint32_t Now() const override { return events_.Now(); }
 
  private:
+  // The device scale for a window the compositor shows at `compositor`,
+  // unless a setting of the user's decides.
+  ScaleFactor Choose(wayland::CompositorScale compositor) const {
+    ScaleSources sources = sources_;
+    sources.outputScale = [compositor] { return std::optional<double>(compositor.Value()); };
+    return ChooseDeviceScale(sources).factor;
+  }
+
+  wayland::CompositorScale NewWindowCompositorScale() const {
+    return wayland::ScaleOfSurface({}, display_->OutputScales(), std::nullopt);
+  }
+
   wayland::Window* Find(WindowId window) const {
     const auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.get();
@@ -149,7 +203,7 @@ class WaylandHost final : public Host {
 
   std::unique_ptr<Display> display_;
   std::string appId_;
-  ScaleFactor scale_;
+  ScaleSources sources_;  // the user's settings, without the outputs
   EventQueue events_;
   wayland::Cursor cursor_;
   WaitSet watched_;
@@ -163,10 +217,10 @@ class WaylandHost final : public Host {
 std::unique_ptr<Host> CreateWaylandHost(std::string& error, std::string appId) {
   std::unique_ptr<Display> display = Display::Connect(error);
   if (!display) return nullptr;
-  ScaleSources sources = EnvironmentScaleSources();
-  sources.outputScale = [&display] { return std::optional<double>(display->OutputScale()); };
-  const ScaleFactor scale = DiscoverDeviceScale(sources);
-  return std::make_unique<WaylandHost>(std::move(display), std::move(appId), scale);
+  const ScaleSources sources = EnvironmentScaleSources();
+  // Said once: a setting that is no scale is passed over at every choice after.
+  DiscoverDeviceScale(sources);
+  return std::make_unique<WaylandHost>(std::move(display), std::move(appId), sources);
 }
 
 }  // namespace plat::host

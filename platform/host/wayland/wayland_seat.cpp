@@ -34,12 +34,14 @@ void SeatName(void*, wl_seat*, const char*) {}
 
 Seat::Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
            std::function<WindowId(const wl_surface*)> windowOf,
-           std::function<POINT(WindowId, double, double)> clientPoint)
+           std::function<POINT(WindowId, double, double)> clientPoint,
+           std::function<std::int32_t(WindowId)> cursorScale)
     : seat_(std::move(seat)),
       cursor_(cursor),
       deliver_(std::move(deliver)),
       windowOf_(std::move(windowOf)),
       clientPoint_(std::move(clientPoint)),
+      cursorScale_(std::move(cursorScale)),
       xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)),
       watched_(watched) {
   static constexpr wl_seat_listener kSeat{&Seat::Capabilities, &SeatName};
@@ -80,7 +82,9 @@ void Seat::Capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
 }
 
 void Seat::RefreshCursor() {
-  if (pointer_ && pointerWindow_) cursor_.Apply(pointer_.get(), pointerSerial_);
+  if (!pointer_ || !pointerWindow_) return;
+  cursor_.SetScale(cursorScale_(pointerWindow_));
+  cursor_.Apply(pointer_.get(), pointerSerial_);
 }
 
 void Seat::Deliver(EventKind kind, WindowId window) {
@@ -109,6 +113,7 @@ void Seat::PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, w
   if (!self->pointerWindow_) return;
   self->pointerSerial_ = serial;
   self->pointerAt_ = self->PointerAt(x, y);
+  self->cursor_.SetScale(self->cursorScale_(self->pointerWindow_));
   self->cursor_.Apply(pointer, serial);
   self->DeliverPointer(EventKind::MouseMove);
 }
@@ -127,10 +132,11 @@ void Seat::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, w
   self->DeliverPointer(EventKind::MouseMove);
 }
 
-void Seat::PointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+void Seat::PointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
                          std::uint32_t state) {
   auto* self = static_cast<Seat*>(data);
   if (!self->pointerWindow_) return;
+  if (state == WL_POINTER_BUTTON_STATE_PRESSED) self->inputSerial_ = serial;
   Event event;
   if (!ButtonOf(button, event.button)) return;
   event.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? EventKind::MouseDown : EventKind::MouseUp;
@@ -171,9 +177,11 @@ void Seat::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
   self->keyboardWindow_ = 0;
 }
 
-void Seat::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+void Seat::Key(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
+              std::uint32_t state) {
   auto* self = static_cast<Seat*>(data);
   if (!self->keyboardWindow_ || !self->keys_.Ready()) return;
+  if (state == WL_KEYBOARD_KEY_STATE_PRESSED) self->inputSerial_ = serial;
   // xkb numbers keys from the evdev codes shifted by 8, as X11 does.
   const xkb_keycode_t code = key + 8;
   Event event;

@@ -18,16 +18,24 @@ class Seat {
  public:
   // `windowOf` names the window of one of our surfaces (0 for another
   // surface); `clientPoint` maps a point of a window's surface to its client
-  // area. Held keys repeat from a timer that `watched` serves.
+  // area; `cursorScale` gives the whole-number scale of the outputs a window
+  // is on, for the cursor over it. Held keys repeat from a timer that
+  // `watched` serves.
   Seat(Owned<wl_seat> seat, Cursor& cursor, WaitSet& watched, std::function<void(Event)> deliver,
        std::function<WindowId(const wl_surface*)> windowOf,
-       std::function<POINT(WindowId, double, double)> clientPoint);
+       std::function<POINT(WindowId, double, double)> clientPoint,
+       std::function<std::int32_t(WindowId)> cursorScale);
   Seat(const Seat&) = delete;
   Seat& operator=(const Seat&) = delete;
   ~Seat();
 
-  // Shows the cursor chosen now if the pointer is over one of our windows.
+  // Shows the cursor chosen now if the pointer is over one of our windows,
+  // at the scale of the outputs that window is on.
   void RefreshCursor();
+  // The serial of the last press of a button or key on our windows, which a
+  // popup's grab must name; 0 before any.
+  std::uint32_t InputSerial() const { return inputSerial_; }
+  wl_seat* Get() const { return seat_.get(); }
 
  private:
   static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities);
@@ -62,6 +70,8 @@ class Seat {
   std::function<void(Event)> deliver_;
   std::function<WindowId(const wl_surface*)> windowOf_;
   std::function<POINT(WindowId, double, double)> clientPoint_;
+  std::function<std::int32_t(WindowId)> cursorScale_;
+  std::uint32_t inputSerial_ = 0;
 
   Owned<wl_pointer> pointer_;
   WindowId pointerWindow_ = 0;
