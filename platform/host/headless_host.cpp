@@ -8,8 +8,10 @@
 namespace plat::host {
 
 WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
-  std::optional<Surface> shown = Surface::Create(static_cast<int>(scale_.ToDevice(spec.clientSize.cx)),
-                                                static_cast<int>(scale_.ToDevice(spec.clientSize.cy)));
+  const RECT& f = spec.frame;
+  std::optional<Surface> shown =
+      Surface::Create(static_cast<int>(scale_.ToDevice(spec.clientSize.cx + f.left + f.right)),
+                      static_cast<int>(scale_.ToDevice(spec.clientSize.cy + f.top + f.bottom)));
   if (!shown) return 0;
   const WindowId id = nextId_++;
   Window& window = windows_[id];
@@ -19,6 +21,7 @@ WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
   window.scale = scale_;
   window.minimizeBox = spec.minimizeBox;
   window.popup = spec.popup;
+  window.frame = spec.frame;
   window.shown = std::move(*shown);
   return id;
 }
@@ -65,6 +68,14 @@ void HeadlessHost::Present(WindowId window, const Surface& pixels, const RECT& r
 }
 
 void HeadlessHost::CaptureMouse(WindowId window) { captured_ = FindMutable(window) ? window : 0; }
+
+void HeadlessHost::BeginMove(WindowId window) {
+  if (Window* w = FindMutable(window)) ++w->movesBegun;
+}
+
+void HeadlessHost::ShowWindowMenu(WindowId window, POINT pt) {
+  if (Window* w = FindMutable(window)) w->windowMenus.push_back(pt);
+}
 
 void HeadlessHost::SetSystemCursor(SystemCursor cursor) { cursor_ = cursor; }
 
@@ -122,7 +133,8 @@ void HeadlessHost::ToLogical(Event& event) const {
       event.kind == EventKind::MouseMove || event.kind == EventKind::MouseDown || event.kind == EventKind::MouseUp;
   const Window* w = Find(event.window);
   if (!pointer || !w) return;
-  event.pt = {static_cast<LONG>(w->scale.ToLogical(event.pt.x)), static_cast<LONG>(w->scale.ToLogical(event.pt.y))};
+  event.pt = {static_cast<LONG>(w->scale.ToLogical(event.pt.x)) - w->frame.left,
+              static_cast<LONG>(w->scale.ToLogical(event.pt.y)) - w->frame.top};
 }
 
 void HeadlessHost::SetScreenSize(SIZE size) {

@@ -42,10 +42,13 @@ class HeadlessHost final : public Host {
     ScaleFactor scale;
     bool minimizeBox = true;
     bool popup = false;
+    RECT frame{};  // the frame the window system draws, logical
     ShowMode show = ShowMode::Hidden;
     std::optional<Surface> icon;
-    Surface shown;                // what the desktop shows of the client area, device pixels
+    Surface shown;                // what the desktop shows of the window (frame and client area), device pixels
     std::vector<RECT> presented;  // each presented rectangle, clipped, in order (device pixels)
+    int movesBegun = 0;           // BeginMove calls
+    std::vector<POINT> windowMenus;  // ShowWindowMenu calls, client coordinates
   };
   struct ImageCursor {
     Surface image;
@@ -60,6 +63,10 @@ class HeadlessHost final : public Host {
   // Pointer positions in the script are then device pixels of the window.
   void SetDeviceScale(ScaleFactor scale) { scale_ = scale; }
 
+  bool DrawsFrames() const override { return drawsFrames_; }
+  // For windows made from now on: false leaves the frames to the window system.
+  void SetDrawsFrames(bool draws) { drawsFrames_ = draws; }
+
   WindowId CreateTopLevel(const WindowSpec& spec) override;
   void DestroyTopLevel(WindowId window) override;
   void SetTitle(WindowId window, const std::wstring& title) override;
@@ -69,6 +76,8 @@ class HeadlessHost final : public Host {
   void Activate(WindowId window) override;
   void Present(WindowId window, const Surface& pixels, const RECT& rect) override;
   void CaptureMouse(WindowId window) override;
+  void BeginMove(WindowId window) override;
+  void ShowWindowMenu(WindowId window, POINT pt) override;
   void SetSystemCursor(SystemCursor cursor) override;
   void SetImageCursor(const Surface& image, POINT hotSpot) override;
   SIZE ScreenSize() const override { return screen_; }
@@ -122,7 +131,8 @@ class HeadlessHost final : public Host {
   Window* FindMutable(WindowId window);
   void PushPointer(EventKind kind, WindowId window, POINT pt, MouseButton button);
   void Apply(const Event& event);
-  // Pointer positions of the script are the window's device pixels.
+  // Pointer positions of the script are device pixels of the window, its
+  // frame's top-left corner at (0, 0), as the snapshot has them.
   void ToLogical(Event& event) const;
 
   std::map<WindowId, Window> windows_;
@@ -131,6 +141,7 @@ class HeadlessHost final : public Host {
   WindowId captured_ = 0;
   Cursor cursor_ = SystemCursor::Arrow;
   ScaleFactor scale_;
+  bool drawsFrames_ = true;
   SIZE screen_{1280, 800};
   RECT workArea_{0, 0, 1280, 800};
 

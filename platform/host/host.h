@@ -30,6 +30,10 @@ struct WindowSpec {
   POINT position{};  // top-left corner of the client area, screen coordinates
   SIZE clientSize{};
   bool minimizeBox = true;
+  // The frame the window system draws around the client area, as the
+  // thickness of each side (all zero where the desktop draws the frame): the
+  // window's surface takes it in, and the client area lies inside it.
+  RECT frame{};
   // A transient window such as a popup menu: no frame, no task-bar entry, and
   // showing it does not take the keyboard focus from the window that opened it.
   bool popup = false;
@@ -38,7 +42,8 @@ struct WindowSpec {
 enum class MouseButton { Left, Right, Middle };
 
 enum class EventKind {
-  MouseMove,       // pt: pointer position in the window's client coordinates
+  MouseMove,       // pt: pointer position in the window's client coordinates (negative on a frame
+                   // the window system draws above or left of the client area)
   MouseDown,       // button and pt
   MouseUp,         // button and pt
   MouseLeave,      // the pointer left the window's client area
@@ -89,6 +94,11 @@ class Host {
   // scale may change later; the host then says so with a ScaleChanged event.
   virtual ScaleFactor DeviceScale() const { return {}; }
 
+  // Whether the desktop draws the frames (title bar, border) of top-level
+  // windows. Where it does not, the window system draws them itself and the
+  // host's surfaces take them in (WindowSpec::frame).
+  virtual bool DrawsFrames() const { return true; }
+
   // A hidden top-level window; 0 when the desktop refuses it.
   virtual WindowId CreateTopLevel(const WindowSpec& spec) = 0;
   virtual void DestroyTopLevel(WindowId window) = 0;
@@ -101,13 +111,21 @@ class Host {
   // Raises the window and gives it the desktop's keyboard focus.
   virtual void Activate(WindowId window) = 0;
 
-  // Shows `rect` (logical client coordinates, clipped to the surface) of
-  // `pixels`, which is the window's whole client area at device size.
+  // Shows `rect` (logical window coordinates, clipped to the surface) of
+  // `pixels`, which is the whole window at device size: its client area, and
+  // around it the frame the window system draws, if any.
   virtual void Present(WindowId window, const Surface& pixels, const RECT& rect) = 0;
 
   // While captured, pointer events keep coming to `window` when the pointer is
   // outside it; 0 releases.
   virtual void CaptureMouse(WindowId window) = 0;
+  // The user pressed on the caption of a frame the window system draws: the
+  // desktop moves the window with the pointer until the button is released.
+  // Nothing happens when no button is held any more.
+  virtual void BeginMove(WindowId) {}
+  // The user asked for the window's menu at `pt` (client coordinates) of a
+  // frame the window system draws: the desktop shows its menu for the window.
+  virtual void ShowWindowMenu(WindowId, POINT) {}
   virtual void SetSystemCursor(SystemCursor cursor) = 0;
   virtual void SetImageCursor(const Surface& image, POINT hotSpot) = 0;
 

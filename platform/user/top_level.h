@@ -13,7 +13,7 @@ bool IsTransientPopup(const Window& w);
 // The top-level part of a window record; false when the window is too large
 // to ever have pixels.
 bool MakeTopLevel(Window& w);
-// The window's pixel store, sized to its client area. It is made when first
+// The window's pixel store, sized to the whole window (its frame and client area). It is made when first
 // needed, so windows that never draw (tooltips without tips) hold none;
 // null when the memory cannot be had.
 std::shared_ptr<Surface> SurfaceOf(Window& w);
@@ -33,7 +33,8 @@ void UpdateHostTitle(const Window& w);
 void UpdateHostIcon(const Window& w);
 HWND TopLevelOfHostWindow(host::WindowId id);
 
-// Records that `rect` (the top-level window's client coordinates) changed.
+// Records that `rect` (the top-level window's window coordinates, the frame's
+// top-left corner at 0, 0) changed.
 void MarkDirty(HWND top, const RECT& rect);
 // Hands the changed parts of every shown top-level window to the host.
 void PresentDirty();

@@ -42,6 +42,9 @@ class WaylandHost final : public Host {
 
   ScaleFactor DeviceScale() const override { return scale_; }
 
+  // Where the compositor offers server-side decorations, each window asks for them.
+  bool DrawsFrames() const override { return display_->Decorations() != nullptr; }
+
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     // Popups (menus, tips) would need the xdg_popup role, placed against
     // their parent, and a grab; until then they are refused rather than
@@ -79,6 +82,16 @@ class WaylandHost final : public Host {
   // The compositor keeps pointer events coming to the window while a button
   // is held, which is what capture is used for.
   void CaptureMouse(WindowId) override {}
+
+  void BeginMove(WindowId window) override {
+    wayland::Window* w = Find(window);
+    if (w && seat_ && seat_->HeldPressSerial()) w->BeginMove(seat_->Get(), seat_->HeldPressSerial());
+  }
+
+  void ShowWindowMenu(WindowId window, POINT pt) override {
+    wayland::Window* w = Find(window);
+    if (w && seat_ && seat_->HeldPressSerial()) w->ShowWindowMenu(seat_->Get(), seat_->HeldPressSerial(), pt);
+  }
 
   void SetSystemCursor(SystemCursor cursor) override {
     if (cursor_.SetSystem(cursor) && seat_) seat_->RefreshCursor();

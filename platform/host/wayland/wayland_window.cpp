@@ -1,5 +1,7 @@
 #include "host/wayland/wayland_window.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "host/desktop_lost.h"
 #include "win/rect.h"
@@ -14,8 +16,12 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
       title_(Utf8FromWide(spec.title)),
       appId_(std::move(appId)),
       scale_(scale),
+      frame_(spec.frame),
       surface_(wl_compositor_create_surface(display.Compositor())),
-      layout_(LayOut(spec.clientSize, scale, display.OutputScale(), display.Viewporter())),
+      // The surface holds the frame the window system draws, if any, around the client area.
+      layout_(LayOut(SIZE{spec.clientSize.cx + frame_.left + frame_.right,
+                          spec.clientSize.cy + frame_.top + frame_.bottom},
+                     scale, display.OutputScale(), display.Viewporter())),
       frames_(display.Shm(), layout_.buffer) {
   if (layout_.bufferScale != 1) wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
   if (layout_.viewport) {
@@ -134,6 +140,21 @@ void Window::Present(const Surface& pixels, const RECT& rect) {
   }
   wl_surface_commit(surface_.get());
   display_.Flush();
+}
+
+void Window::BeginMove(wl_seat* seat, std::uint32_t serial) {
+  if (toplevel_) xdg_toplevel_move(toplevel_.get(), seat, serial);
+}
+
+void Window::ShowWindowMenu(wl_seat* seat, std::uint32_t serial, POINT pt) {
+  if (!toplevel_) return;
+  // From the client area's logical pixels to the surface's coordinates.
+  const auto surface = [this](LONG logical, LONG bufferSide, LONG surfaceSide) {
+    return static_cast<std::int32_t>(scale_.ToDevice(logical) * surfaceSide / std::max<LONG>(bufferSide, 1));
+  };
+  xdg_toplevel_show_window_menu(toplevel_.get(), seat, serial,
+                                surface(pt.x + frame_.left, layout_.buffer.cx, layout_.surface.cx),
+                                surface(pt.y + frame_.top, layout_.buffer.cy, layout_.surface.cy));
 }
 
 bool Window::TakeRestore() {

@@ -29,8 +29,16 @@ class Window {
   void Show(ShowMode mode);
   // `pixels` are at device size; `rect` is logical.
   void Present(const Surface& pixels, const RECT& rect);
-  // The client-area point (logical) under a point of the surface.
-  POINT ClientPoint(double x, double y) const { return ClientPointAt(layout_, scale_, x, y); }
+  // The client-area point (logical) under a point of the surface; the frame
+  // the window system draws lies at negative points above and left of it.
+  POINT ClientPoint(double x, double y) const {
+    const POINT at = ClientPointAt(layout_, scale_, x, y);
+    return {at.x - frame_.left, at.y - frame_.top};
+  }
+  // The shell moves the window with the pointer, for the press `serial` of `seat`.
+  void BeginMove(wl_seat* seat, std::uint32_t serial);
+  // The shell shows its menu for the window at `pt` (client coordinates).
+  void ShowWindowMenu(wl_seat* seat, std::uint32_t serial, POINT pt);
 
   // The shell does not say when a minimised window comes back; the first
   // input it gets afterwards does.
@@ -50,6 +58,7 @@ class Window {
   std::string title_;
   std::string appId_;
   ScaleFactor scale_;
+  RECT frame_;
   Owned<wl_surface> surface_;
   SurfaceLayout layout_;
   Owned<wp_viewport> viewport_;
