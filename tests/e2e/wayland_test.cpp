@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -129,6 +130,16 @@ constexpr int kFrameEdge = 3, kCaptionBottom = 22;
 constexpr int kClientW = 620;
 constexpr std::uint32_t kActiveCaption = 0x99B4D1;  // the system colour's default, 0x00RRGGBB
 
+// Pixels of `colour`, give or take the compositor's rounding of a step per channel.
+int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+  return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 2) return false;
+    }
+    return true;
+  }));
+}
+
 // The caption bar's row through its middle, from the frame's left edge to its right.
 std::optional<std::vector<std::uint32_t>> CaptionRow(const WestonSession& session, const Table& table) {
   return session.Grab(table.origin.x - kFrameEdge, table.origin.y - kCaptionBottom + 12, kClientW + 2 * kFrameEdge, 1);
@@ -149,7 +160,7 @@ TEST(WaylandFrame, WhereTheCompositorDrawsNoFrameTheWindowHasACaptionWithTitleAn
   const auto row = CaptionRow(session, *table);
   ASSERT_TRUE(row);
   // Caption colour across most of the bar; the title "Spinora" in dark ink at its left.
-  EXPECT_GT(std::count(row->begin(), row->end(), kActiveCaption), 400);
+  EXPECT_GT(Count(*row, kActiveCaption), 400);
   const auto title = session.Grab(table->origin.x, table->origin.y - kCaptionBottom + 3, 80, 18);
   ASSERT_TRUE(title);
   EXPECT_GT(std::count_if(title->begin(), title->end(), [](std::uint32_t p) { return (p & 0xFFFFFF) < 0x404040; }),
@@ -158,8 +169,8 @@ TEST(WaylandFrame, WhereTheCompositorDrawsNoFrameTheWindowHasACaptionWithTitleAn
   const Point close = CloseBox(*table);
   const auto box = session.Grab(close.x - 8, close.y - 7, 16, 14);
   ASSERT_TRUE(box);
-  EXPECT_GT(std::count(box->begin(), box->end(), 0xF0F0F0u), 60);
-  EXPECT_GT(std::count(box->begin(), box->end(), 0x000000u), 14);
+  EXPECT_GT(Count(*box, 0xF0F0F0), 60);
+  EXPECT_GT(Count(*box, 0x000000), 14);
   session.Key("Escape");
   EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
 }
