@@ -42,6 +42,8 @@ SPINORA_TEST_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end test under a Wayland compositor nested in the virtual display
   weston
+  # end-to-end test under a compositor with server-side decorations (headless)
+  sway
   # the screen reader's test: a session bus, the accessibility bus and
   # registry, and a real AT-SPI client
   dbus at-spi2-core python3-pyatspi
