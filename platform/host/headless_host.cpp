@@ -44,6 +44,17 @@ void HeadlessHost::Show(WindowId window, ShowMode mode) {
   if (Window* w = FindMutable(window)) w->show = mode;
 }
 
+void HeadlessHost::SetFrame(WindowId window, const RECT& frame) {
+  Window* w = FindMutable(window);
+  if (!w) return;
+  std::optional<Surface> shown =
+      Surface::Create(static_cast<int>(w->scale.ToDevice(w->clientSize.cx + frame.left + frame.right)),
+                      static_cast<int>(w->scale.ToDevice(w->clientSize.cy + frame.top + frame.bottom)));
+  if (!shown) return;
+  w->frame = frame;
+  w->shown = std::move(*shown);
+}
+
 void HeadlessHost::Move(WindowId window, POINT position) {
   if (Window* w = FindMutable(window)) w->position = position;
 }
@@ -251,6 +262,14 @@ void HeadlessHost::PushMoved(WindowId window, POINT position) {
   event.kind = EventKind::Moved;
   event.window = window;
   event.pt = position;
+  Push(event);
+}
+
+void HeadlessHost::PushFrameChanged(WindowId window, bool desktopFrame) {
+  Event event;
+  event.kind = EventKind::FrameChanged;
+  event.window = window;
+  event.desktopFrame = desktopFrame;
   Push(event);
 }
 

@@ -72,6 +72,8 @@ class HeadlessHost final : public Host {
   void SetTitle(WindowId window, const std::wstring& title) override;
   void SetIcon(WindowId window, const Surface& image) override;
   void Show(WindowId window, ShowMode mode) override;
+  // The shown pixels are made anew at the window's new size.
+  void SetFrame(WindowId window, const RECT& frame) override;
   void Move(WindowId window, POINT position) override;
   void Activate(WindowId window) override;
   void Present(WindowId window, const Surface& pixels, const RECT& rect) override;
@@ -120,6 +122,7 @@ class HeadlessHost final : public Host {
   void PushKeyPress(WindowId window, UINT vk);
   void PushWindowEvent(WindowId window, EventKind kind);  // close request, focus, minimise, restore, expose
   void PushMoved(WindowId window, POINT position);
+  void PushFrameChanged(WindowId window, bool desktopFrame);
   void PushSysColorChange() { PushWindowEvent(0, EventKind::SysColorChange); }
 
   static constexpr std::uint32_t kDoubleClickGap = 100;

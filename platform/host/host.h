@@ -60,6 +60,8 @@ enum class EventKind {
   Quit,            // the host will deliver no more input (headless script ended, desktop session ends)
   WatchServed,     // a watched descriptor's callback ran while waiting: no input, but what it did
                    // (messages posted, windows changed) is for the window system to act on now
+  FrameChanged,    // the desktop now draws the window's frame (`desktopFrame`) or leaves it to the window
+                   // system: a compositor answered a window's request for server-side decorations
   ScaleChanged,    // the window's device scale is now `scale` (the desktop's setting changed, or the
                    // window went to a screen of another scale); the host has already resized it, and
                    // its pixels must all be drawn again at that scale
@@ -74,6 +76,7 @@ struct Event {
   bool repeat = false;  // key held down: auto-repeat
   std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
   ScaleFactor scale;       // ScaleChanged: the window's new device scale
+  bool desktopFrame = true;  // FrameChanged: whether the desktop draws the window's frame
 };
 
 // An event of a kind that carries nothing but its time.
@@ -106,6 +109,10 @@ class Host {
   // 32-bit image with alpha in the top byte of each pixel.
   virtual void SetIcon(WindowId window, const Surface& image) = 0;
   virtual void Show(WindowId window, ShowMode mode) = 0;
+  // The window system now draws a frame of these thicknesses around the
+  // client area (all zero: none); the surface grows or shrinks by it and the
+  // client area keeps its size.
+  virtual void SetFrame(WindowId, const RECT&) {}
   // Moves the client area's top-left corner to `position` (screen coordinates).
   virtual void Move(WindowId window, POINT position) = 0;
   // Raises the window and gives it the desktop's keyboard focus.

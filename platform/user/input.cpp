@@ -219,6 +219,9 @@ void ProcessHostEvent(const host::Event& event) {
     case host::EventKind::Quit:
       PostQuitMessage(0);
       break;
+    case host::EventKind::FrameChanged:
+      if (top) ReframeTopLevel(top, event.desktopFrame);
+      break;
     case host::EventKind::ScaleChanged:
       if (top) RescaleTopLevel(top, event.scale);
       break;

@@ -70,6 +70,19 @@ void RescaleTopLevel(HWND top, ScaleFactor scale) {
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void ReframeTopLevel(HWND top, bool desktopFrame) {
+  Window* w = WindowSystem::Get().Find(top);
+  if (!w || !w->top) return;
+  const RECT f = FrameInsets(w->style, desktopFrame);
+  if (EqualRect(&f, &w->top->frame)) return;
+  const RECT whole{w->rect.left - f.left, w->rect.top - f.top, w->rect.right + f.right, w->rect.bottom + f.bottom};
+  if (!FitsSurface(whole, w->top->scale)) return;
+  w->top->frame = f;
+  DropSurface(*w);
+  if (host::Host* host = CurrentHost(); host && w->top->hostWindow) host->SetFrame(w->top->hostWindow, f);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void ShowHostWindow(Window& w, host::ShowMode mode) {
   host::Host* host = CurrentHost();
   if (!host) return;

@@ -24,6 +24,11 @@ void DropSurface(Window& w);
 // made anew at that scale and everything in it is drawn again.
 void RescaleTopLevel(HWND top, ScaleFactor scale);
 
+// The desktop started or stopped drawing the window's frame: the window
+// system's own frame goes or comes around the unchanged client area, and the
+// window is drawn again.
+void ReframeTopLevel(HWND top, bool desktopFrame);
+
 // The host window is made when the window is first shown, so windows that
 // are never shown (tooltips without tips) cost the desktop nothing.
 void ShowHostWindow(Window& w, host::ShowMode mode);

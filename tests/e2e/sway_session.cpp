@@ -118,10 +118,10 @@ SwayWindow FindSwayWindow(const std::string& tree, const std::string& appId) {
   // A view's own fields come before its app id, after those of the nodes before it.
   SwayWindow window;
   window.border = ValueBefore(text, at, "border");
-  const std::size_t geometry = text.rfind("\"geometry\":", at);
-  if (geometry != std::string::npos) {
-    window.geometry = ValueBefore(text, text.find('}', geometry), "width") + "," +
-                      ValueBefore(text, text.find('}', geometry), "height");
+  const std::size_t content = text.rfind("\"window_rect\":", at);
+  if (content != std::string::npos) {
+    window.content = ValueBefore(text, text.find('}', content), "width") + "," +
+                     ValueBefore(text, text.find('}', content), "height");
   }
   return window;
 }

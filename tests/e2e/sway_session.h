@@ -42,11 +42,12 @@ class SwaySession {
 };
 
 // The fields of the window with `appId` in swaymsg's tree, whitespace
-// removed: its "border" value and its "geometry" (the client's surface) as
-// "width,height". Empty strings when the window is not in the tree.
+// removed: its "border" value and the size of its "window_rect" (what the
+// client's surface shows, inside sway's own border) as "width,height".
+// Empty strings when the window is not in the tree.
 struct SwayWindow {
   std::string border;
-  std::string geometry;
+  std::string content;
 };
 SwayWindow FindSwayWindow(const std::string& tree, const std::string& appId);
 

@@ -128,6 +128,40 @@ TEST_F(WindowFrameTest, TheClientAreaKeepsItsPixelsInsideTheFrame) {
   }
 }
 
+// A compositor that answers a request for its decorations with "draw your
+// own" (or changes its mind later) gets the frame around the same client.
+TEST_F(WindowFrameTest, TheFrameComesAndGoesAsTheDesktopStopsAndStartsDrawingIt) {
+  const HWND dialog = OpenDialog();
+  RECT client;
+  GetClientRect(dialog, &client);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  const plat::Surface bare = Host().Snapshot(HostWindow(dialog))->Clone();
+  for (const bool desktopFrame : {false, true}) {
+    SCOPED_TRACE(desktopFrame);
+    Host().PushFrameChanged(HostWindow(dialog), desktopFrame);
+    Pump(dialog);
+    const RECT f = desktopFrame ? RECT{} : kFrame;
+    RECT now;
+    GetClientRect(dialog, &now);
+    EXPECT_TRUE(EqualRect(&now, &client));
+    POINT at{0, 0};
+    ClientToScreen(dialog, &at);
+    EXPECT_EQ(at.x, origin.x);
+    EXPECT_EQ(at.y, origin.y);
+    const auto* w = Host().Find(HostWindow(dialog));
+    EXPECT_TRUE(EqualRect(&w->frame, &f));
+    ASSERT_EQ(w->shown.Width(), bare.Width() + f.left + f.right);
+    ASSERT_EQ(w->shown.Height(), bare.Height() + f.top + f.bottom);
+    int differing = 0;
+    for (int y = 0; y < bare.Height(); ++y) {
+      for (int x = 0; x < bare.Width(); ++x) differing += bare.Row(y)[x] != w->shown.Row(y + f.top)[x + f.left];
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(HitAt(dialog, {40, 10}), desktopFrame ? HTCLIENT : HTCAPTION);
+  }
+}
+
 TEST_F(WindowFrameTest, EachPartOfTheFrameAnswersItsHitTestUpToItsEdges) {
   const HWND dialog = OpenFramed();
   const SIZE client = ClientSize(dialog);

@@ -65,6 +65,10 @@ class WaylandHost final : public Host {
   // shows the one of the desktop file the app id names.
   void SetIcon(WindowId, const Surface&) override {}
 
+  void SetFrame(WindowId window, const RECT& frame) override {
+    if (wayland::Window* w = Find(window)) w->SetFrame(frame);
+  }
+
   void Show(WindowId window, ShowMode mode) override {
     if (wayland::Window* w = Find(window)) w->Show(mode);
   }

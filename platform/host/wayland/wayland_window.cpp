@@ -16,18 +16,34 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
       title_(Utf8FromWide(spec.title)),
       appId_(std::move(appId)),
       scale_(scale),
+      client_(spec.clientSize),
       frame_(spec.frame),
       surface_(wl_compositor_create_surface(display.Compositor())),
-      // The surface holds the frame the window system draws, if any, around the client area.
-      layout_(LayOut(SIZE{spec.clientSize.cx + frame_.left + frame_.right,
-                          spec.clientSize.cy + frame_.top + frame_.bottom},
-                     scale, display.OutputScale(), display.Viewporter())),
-      frames_(display.Shm(), layout_.buffer) {
+      frames_(display.Shm(), SIZE{}),
+      serverFrame_(display.Decorations() != nullptr) {
+  Lay();
+}
+
+void Window::Lay() {
+  // The surface holds the frame the window system draws, if any, around the client area.
+  const SIZE whole{client_.cx + frame_.left + frame_.right, client_.cy + frame_.top + frame_.bottom};
+  layout_ = LayOut(whole, scale_, display_.OutputScale(), display_.Viewporter());
+  frames_ = FrameBuffers(display_.Shm(), layout_.buffer);
   if (layout_.bufferScale != 1) wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
   if (layout_.viewport) {
-    viewport_.reset(wp_viewporter_get_viewport(display.Viewporter(), surface_.get()));
+    if (!viewport_) viewport_.reset(wp_viewporter_get_viewport(display_.Viewporter(), surface_.get()));
     wp_viewport_set_destination(viewport_.get(), layout_.surface.cx, layout_.surface.cy);
   }
+  if (toplevel_) {
+    // A dialog keeps the size its template gives it.
+    xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
+    xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
+  }
+}
+
+void Window::SetFrame(const RECT& frame) {
+  frame_ = frame;
+  Lay();
 }
 
 Window::~Window() {
@@ -66,11 +82,12 @@ void Window::Map() {
   // A dialog keeps the size its template gives it.
   xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
   xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
-  // Frames drawn by the compositor where it offers them. Where it does not,
-  // the window has none: drawing them in the client through libdecor's
-  // plugin (cairo, pango, glib) costs about 12 MB and 0.4 s at start.
+  // Frames drawn by the compositor where it offers them; where it does not,
+  // or answers that the client draws them, the window system draws its own.
   if (zxdg_decoration_manager_v1* decorations = display_.Decorations()) {
+    static constexpr zxdg_toplevel_decoration_v1_listener kDecoration{&Window::DecorationConfigure};
     decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_.get()));
+    zxdg_toplevel_decoration_v1_add_listener(decoration_.get(), &kDecoration, this);
     zxdg_toplevel_decoration_v1_set_mode(decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   // The first commit has no buffer: the shell answers with a configure, and
@@ -105,6 +122,18 @@ void Window::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   exposed.kind = EventKind::Exposed;
   exposed.window = self->id_;
   self->events_.Push(exposed);
+}
+
+void Window::DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+  auto* self = static_cast<Window*>(data);
+  const bool server = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+  if (server == self->serverFrame_) return;
+  self->serverFrame_ = server;
+  Event changed;
+  changed.kind = EventKind::FrameChanged;
+  changed.window = self->id_;
+  changed.desktopFrame = server;
+  self->events_.Push(changed);
 }
 
 void Window::Close(void* data, xdg_toplevel*) {

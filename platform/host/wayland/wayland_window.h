@@ -26,6 +26,8 @@ class Window {
   WindowId Id() const { return id_; }
 
   void SetTitle(const std::wstring& title);
+  // The window system draws a frame of these thicknesses around the client area now.
+  void SetFrame(const RECT& frame);
   void Show(ShowMode mode);
   // `pixels` are at device size; `rect` is logical.
   void Present(const Surface& pixels, const RECT& rect);
@@ -51,6 +53,9 @@ class Window {
   static void Configure(void* data, xdg_surface* surface, std::uint32_t serial);
   static void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
   static void Close(void* data, xdg_toplevel*);
+  static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
+  // Lays the surface out for the client area and the frame.
+  void Lay();
 
   Display& display_;
   EventQueue& events_;
@@ -58,6 +63,7 @@ class Window {
   std::string title_;
   std::string appId_;
   ScaleFactor scale_;
+  SIZE client_;
   RECT frame_;
   Owned<wl_surface> surface_;
   SurfaceLayout layout_;
@@ -68,6 +74,9 @@ class Window {
   FrameBuffers frames_;
   bool configured_ = false;
   bool minimized_ = false;
+  // The compositor draws the frame: where it offers decorations, the window
+  // system made the window without one, and each configure may change that.
+  bool serverFrame_ = false;
 };
 
 }  // namespace plat::host::wayland
