@@ -61,13 +61,12 @@ SwaySession::SwaySession() {
                      "/dev/null");
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < deadline) {
-    bool display = false;
     for (const auto& entry : std::filesystem::directory_iterator(runtimeDir_)) {
       const std::string name = entry.path().filename();
       if (name.rfind("sway-ipc.", 0) == 0) ipcSocket_ = entry.path();
-      if (name == "wayland-1") display = true;
+      if (name.rfind("wayland-", 0) == 0 && !name.ends_with(".lock")) display_ = name;
     }
-    if (display && !ipcSocket_.empty() && Swaymsg({"-t", "get_version"})) return;
+    if (!display_.empty() && !ipcSocket_.empty() && Swaymsg({"-t", "get_version"})) return;
     if (ReapChild(sway_, 0ms)) break;
     std::this_thread::sleep_for(50ms);
   }
@@ -83,10 +82,12 @@ SwaySession::~SwaySession() {
 }
 
 bool SwaySession::Launch(const std::string& program) {
-  program_ = StartChild({program}, SessionEnvironment({"WAYLAND_DISPLAY=wayland-1", "XDG_RUNTIME_DIR=" + runtimeDir_}),
+  program_ = StartChild({program}, SessionEnvironment({"WAYLAND_DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeDir_}),
                         runtimeDir_ + "/program.log");
   return program_ > 0;
 }
+
+std::string SwaySession::ProgramErrors() const { return Contents(runtimeDir_ + "/program.log"); }
 
 std::optional<std::string> SwaySession::Swaymsg(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"swaymsg", "-s", ipcSocket_};

@@ -27,6 +27,8 @@ class SwaySession {
   // Starts `program` with only WAYLAND_DISPLAY naming a display; false when
   // it cannot be started.
   bool Launch(const std::string& program);
+  // What the program wrote on stderr.
+  std::string ProgramErrors() const;
   // Runs swaymsg with the arguments; what it printed, nullopt when it failed.
   std::optional<std::string> Swaymsg(const std::vector<std::string>& args);
   // Waits for the program to end; its exit status, or nullopt on timeout
@@ -37,6 +39,7 @@ class SwaySession {
   std::string error_;
   std::string runtimeDir_;
   std::string ipcSocket_;
+  std::string display_;  // the Wayland socket's name
   pid_t sway_ = -1;
   pid_t program_ = -1;
 };

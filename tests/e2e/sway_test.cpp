@@ -25,7 +25,7 @@ TEST(Sway, TheCompositorDrawsTheFrameAroundAClientSizedSurfaceAndItsCloseEndsThe
   }
   // sway's title bar and border, around a surface of exactly the client area:
   // no frame of the window system's in it.
-  EXPECT_EQ(window.border, "\"normal\"");
+  EXPECT_EQ(window.border, "\"normal\"") << session.ProgramErrors();
   EXPECT_EQ(window.content, "620,190");
   // Told to draw its own (sway's "border csd" answers the window's request
   // for decorations with client-side), the window system frames the same
@@ -42,7 +42,7 @@ TEST(Sway, TheCompositorDrawsTheFrameAroundAClientSizedSurfaceAndItsCloseEndsThe
   EXPECT_EQ(window.content, "626,215");
   // sway's close (its kill command) reaches the program as the close box's would.
   ASSERT_TRUE(session.Swaymsg({"[app_id=org.spinora.Spinora]", "kill"}));
-  EXPECT_EQ(session.WaitForExit(10s), 0);
+  EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
 }
 
 }  // namespace
