@@ -29,16 +29,24 @@ void Window::Lay() {
   const SIZE whole{client_.cx + frame_.left + frame_.right, client_.cy + frame_.top + frame_.bottom};
   layout_ = LayOut(whole, scale_, display_.OutputScale(), display_.Viewporter());
   frames_ = FrameBuffers(display_.Shm(), layout_.buffer);
-  if (layout_.bufferScale != 1) wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
+  // A layout laid again may go back to a scale of 1, which must then be said too.
+  if (layout_.bufferScale != 1 || wl_surface_get_version(surface_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(surface_.get(), layout_.bufferScale);
+  }
   if (layout_.viewport) {
     if (!viewport_) viewport_.reset(wp_viewporter_get_viewport(display_.Viewporter(), surface_.get()));
     wp_viewport_set_destination(viewport_.get(), layout_.surface.cx, layout_.surface.cy);
+  } else {
+    viewport_.reset();
   }
-  if (toplevel_) {
-    // A dialog keeps the size its template gives it.
-    xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
-    xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
-  }
+  LimitSize();
+}
+
+void Window::LimitSize() {
+  if (!toplevel_) return;
+  // A dialog keeps the size its template gives it.
+  xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
+  xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
 }
 
 void Window::SetFrame(const RECT& frame) {
@@ -79,9 +87,7 @@ void Window::Map() {
   xdg_toplevel_add_listener(toplevel_.get(), &kToplevel, this);
   xdg_toplevel_set_title(toplevel_.get(), title_.c_str());
   xdg_toplevel_set_app_id(toplevel_.get(), appId_.c_str());
-  // A dialog keeps the size its template gives it.
-  xdg_toplevel_set_min_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
-  xdg_toplevel_set_max_size(toplevel_.get(), layout_.surface.cx, layout_.surface.cy);
+  LimitSize();
   // Frames drawn by the compositor where it offers them; where it does not,
   // or answers that the client draws them, the window system draws its own.
   if (zxdg_decoration_manager_v1* decorations = display_.Decorations()) {

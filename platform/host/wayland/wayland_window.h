@@ -56,6 +56,7 @@ class Window {
   static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
   // Lays the surface out for the client area and the frame.
   void Lay();
+  void LimitSize();
 
   Display& display_;
   EventQueue& events_;
