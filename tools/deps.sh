@@ -49,8 +49,9 @@ SPINORA_TEST_PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
   # end-to-end test under a Wayland compositor nested in the virtual display
   weston
-  # end-to-end test under a headless Wayland compositor with two outputs
-  # (setpriv, to run it as an unprivileged user, is in util-linux)
+  # end-to-end tests under a headless Wayland compositor with server-side
+  # decorations and two outputs (setpriv, to run it as an unprivileged user,
+  # is in util-linux)
   sway
   # the screen reader's test: a session bus, the accessibility bus and
   # registry, and a real AT-SPI client

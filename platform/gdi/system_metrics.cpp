@@ -40,6 +40,15 @@ int GetSystemMetrics(int index) {
     case SM_CYSMICON: return 16;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK: return 4;
+    // The classic look's frame: a 19-pixel caption (its bar and the line
+    // below), 18-pixel caption buttons, a 3-pixel dialog frame.
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXSIZE:
+    case SM_CYSIZE: return 18;
     case SM_CXFOCUSBORDER:
     case SM_CYFOCUSBORDER: return 1;
     default: return 0;

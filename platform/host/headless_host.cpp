@@ -8,8 +8,10 @@
 namespace plat::host {
 
 WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
-  std::optional<Surface> shown = Surface::Create(static_cast<int>(scale_.ToDevice(spec.clientSize.cx)),
-                                                static_cast<int>(scale_.ToDevice(spec.clientSize.cy)));
+  const RECT& f = spec.frame;
+  std::optional<Surface> shown =
+      Surface::Create(static_cast<int>(scale_.ToDevice(spec.clientSize.cx + f.left + f.right)),
+                      static_cast<int>(scale_.ToDevice(spec.clientSize.cy + f.top + f.bottom)));
   if (!shown) return 0;
   const WindowId id = nextId_++;
   Window& window = windows_[id];
@@ -21,6 +23,7 @@ WindowId HeadlessHost::CreateTopLevel(const WindowSpec& spec) {
   window.popup = spec.popup;
   window.grabsInput = spec.grabsInput;
   window.owner = spec.owner;
+  window.frame = spec.frame;
   window.shown = std::move(*shown);
   return id;
 }
@@ -41,6 +44,17 @@ void HeadlessHost::SetIcon(WindowId window, const Surface& image) {
 
 void HeadlessHost::Show(WindowId window, ShowMode mode) {
   if (Window* w = FindMutable(window)) w->show = mode;
+}
+
+void HeadlessHost::SetFrame(WindowId window, const RECT& frame) {
+  Window* w = FindMutable(window);
+  if (!w) return;
+  std::optional<Surface> shown =
+      Surface::Create(static_cast<int>(w->scale.ToDevice(w->clientSize.cx + frame.left + frame.right)),
+                      static_cast<int>(w->scale.ToDevice(w->clientSize.cy + frame.top + frame.bottom)));
+  if (!shown) return;
+  w->frame = frame;
+  w->shown = std::move(*shown);
 }
 
 void HeadlessHost::Move(WindowId window, POINT position) {
@@ -67,6 +81,14 @@ void HeadlessHost::Present(WindowId window, const Surface& pixels, const RECT& r
 }
 
 void HeadlessHost::CaptureMouse(WindowId window) { captured_ = FindMutable(window) ? window : 0; }
+
+void HeadlessHost::BeginMove(WindowId window) {
+  if (Window* w = FindMutable(window)) ++w->movesBegun;
+}
+
+void HeadlessHost::ShowWindowMenu(WindowId window, POINT pt) {
+  if (Window* w = FindMutable(window)) w->windowMenus.push_back(pt);
+}
 
 void HeadlessHost::SetSystemCursor(SystemCursor cursor) { cursor_ = cursor; }
 
@@ -119,8 +141,9 @@ void HeadlessHost::Apply(const Event& event) {
       break;
     case EventKind::ScaleChanged:
       if (w) {
-        if (auto shown = Surface::Create(static_cast<int>(event.scale.ToDevice(w->clientSize.cx)),
-                                         static_cast<int>(event.scale.ToDevice(w->clientSize.cy)))) {
+        const RECT& f = w->frame;
+        if (auto shown = Surface::Create(static_cast<int>(event.scale.ToDevice(w->clientSize.cx + f.left + f.right)),
+                                         static_cast<int>(event.scale.ToDevice(w->clientSize.cy + f.top + f.bottom)))) {
           w->scale = event.scale;
           w->shown = std::move(*shown);
         }
@@ -136,7 +159,8 @@ void HeadlessHost::ToLogical(Event& event) const {
       event.kind == EventKind::MouseMove || event.kind == EventKind::MouseDown || event.kind == EventKind::MouseUp;
   const Window* w = Find(event.window);
   if (!pointer || !w) return;
-  event.pt = {static_cast<LONG>(w->scale.ToLogical(event.pt.x)), static_cast<LONG>(w->scale.ToLogical(event.pt.y))};
+  event.pt = {static_cast<LONG>(w->scale.ToLogical(event.pt.x)) - w->frame.left,
+              static_cast<LONG>(w->scale.ToLogical(event.pt.y)) - w->frame.top};
 }
 
 void HeadlessHost::SetScreenSize(SIZE size) {
@@ -261,6 +285,14 @@ void HeadlessHost::PushMoved(WindowId window, POINT position) {
   event.kind = EventKind::Moved;
   event.window = window;
   event.pt = position;
+  Push(event);
+}
+
+void HeadlessHost::PushFrameChanged(WindowId window, bool desktopFrame) {
+  Event event;
+  event.kind = EventKind::FrameChanged;
+  event.window = window;
+  event.desktopFrame = desktopFrame;
   Push(event);
 }
 

@@ -44,10 +44,13 @@ class HeadlessHost final : public Host {
     bool popup = false;
     bool grabsInput = false;
     WindowId owner = 0;
+    RECT frame{};  // the frame the window system draws, logical
     ShowMode show = ShowMode::Hidden;
     std::optional<Surface> icon;
-    Surface shown;                // what the desktop shows of the client area, device pixels
+    Surface shown;                // what the desktop shows of the window (frame and client area), device pixels
     std::vector<RECT> presented;  // each presented rectangle, clipped, in order (device pixels)
+    int movesBegun = 0;           // BeginMove calls
+    std::vector<POINT> windowMenus;  // ShowWindowMenu calls, client coordinates
   };
   struct ImageCursor {
     Surface image;
@@ -62,15 +65,23 @@ class HeadlessHost final : public Host {
   // Pointer positions in the script are then device pixels of the window.
   void SetDeviceScale(ScaleFactor scale) { scale_ = scale; }
 
+  bool DrawsFrames() const override { return drawsFrames_; }
+  // For windows made from now on: false leaves the frames to the window system.
+  void SetDrawsFrames(bool draws) { drawsFrames_ = draws; }
+
   WindowId CreateTopLevel(const WindowSpec& spec) override;
   void DestroyTopLevel(WindowId window) override;
   void SetTitle(WindowId window, const std::wstring& title) override;
   void SetIcon(WindowId window, const Surface& image) override;
   void Show(WindowId window, ShowMode mode) override;
+  // The shown pixels are made anew at the window's new size.
+  void SetFrame(WindowId window, const RECT& frame) override;
   void Move(WindowId window, POINT position) override;
   void Activate(WindowId window) override;
   void Present(WindowId window, const Surface& pixels, const RECT& rect) override;
   void CaptureMouse(WindowId window) override;
+  void BeginMove(WindowId window) override;
+  void ShowWindowMenu(WindowId window, POINT pt) override;
   void SetSystemCursor(SystemCursor cursor) override;
   void SetImageCursor(const Surface& image, POINT hotSpot) override;
   SIZE ScreenSize() const override { return screen_; }
@@ -113,6 +124,7 @@ class HeadlessHost final : public Host {
   void PushKeyPress(WindowId window, UINT vk);
   void PushWindowEvent(WindowId window, EventKind kind);  // close request, focus, minimise, restore, expose
   void PushMoved(WindowId window, POINT position);
+  void PushFrameChanged(WindowId window, bool desktopFrame);
   void PushSysColorChange() { PushWindowEvent(0, EventKind::SysColorChange); }
   // The desktop's scale for `window` changes, as a real desktop's setting
   // does: once taken, the window is device-sized at `scale` and shows nothing
@@ -129,7 +141,8 @@ class HeadlessHost final : public Host {
   Window* FindMutable(WindowId window);
   void PushPointer(EventKind kind, WindowId window, POINT pt, MouseButton button);
   void Apply(const Event& event);
-  // Pointer positions of the script are the window's device pixels.
+  // Pointer positions of the script are device pixels of the window, its
+  // frame's top-left corner at (0, 0), as the snapshot has them.
   void ToLogical(Event& event) const;
 
   std::map<WindowId, Window> windows_;
@@ -138,6 +151,7 @@ class HeadlessHost final : public Host {
   WindowId captured_ = 0;
   Cursor cursor_ = SystemCursor::Arrow;
   ScaleFactor scale_;
+  bool drawsFrames_ = true;
   SIZE screen_{1280, 800};
   RECT workArea_{0, 0, 1280, 800};
 

@@ -30,6 +30,10 @@ struct WindowSpec {
   POINT position{};  // top-left corner of the client area, screen coordinates
   SIZE clientSize{};
   bool minimizeBox = true;
+  // The frame the window system draws around the client area, as the
+  // thickness of each side (all zero where the desktop draws the frame): the
+  // window's surface takes it in, and the client area lies inside it.
+  RECT frame{};
   // A transient window such as a popup menu: no frame, no task-bar entry, and
   // showing it does not take the keyboard focus from the window that opened it.
   bool popup = false;
@@ -46,7 +50,8 @@ struct WindowSpec {
 enum class MouseButton { Left, Right, Middle };
 
 enum class EventKind {
-  MouseMove,       // pt: pointer position in the window's client coordinates
+  MouseMove,       // pt: pointer position in the window's client coordinates (negative on a frame
+                   // the window system draws above or left of the client area)
   MouseDown,       // button and pt
   MouseUp,         // button and pt
   MouseLeave,      // the pointer left the window's client area
@@ -63,6 +68,8 @@ enum class EventKind {
   Quit,            // the host will deliver no more input (headless script ended, desktop session ends)
   WatchServed,     // a watched descriptor's callback ran while waiting: no input, but what it did
                    // (messages posted, windows changed) is for the window system to act on now
+  FrameChanged,    // the desktop now draws the window's frame (`desktopFrame`) or leaves it to the window
+                   // system: a compositor answered a window's request for server-side decorations
   ScaleChanged,    // the window's device scale is now `scale` (the desktop's setting changed, or the
                    // window went to a screen of another scale); the host has already resized it, and
                    // its pixels must all be drawn again at that scale
@@ -86,6 +93,7 @@ struct Event {
   std::uint32_t modifiers = 0;
   std::uint32_t time = 0;  // the host clock (milliseconds) when the event happened
   ScaleFactor scale;       // ScaleChanged: the window's new device scale
+  bool desktopFrame = true;  // FrameChanged: whether the desktop draws the window's frame
 };
 
 // An event of a kind that carries nothing but its time.
@@ -106,6 +114,11 @@ class Host {
   // scale may change later; the host then says so with a ScaleChanged event.
   virtual ScaleFactor DeviceScale() const { return {}; }
 
+  // Whether the desktop draws the frames (title bar, border) of top-level
+  // windows. Where it does not, the window system draws them itself and the
+  // host's surfaces take them in (WindowSpec::frame).
+  virtual bool DrawsFrames() const { return true; }
+
   // A hidden top-level window; 0 when the desktop refuses it.
   virtual WindowId CreateTopLevel(const WindowSpec& spec) = 0;
   virtual void DestroyTopLevel(WindowId window) = 0;
@@ -113,18 +126,30 @@ class Host {
   // 32-bit image with alpha in the top byte of each pixel.
   virtual void SetIcon(WindowId window, const Surface& image) = 0;
   virtual void Show(WindowId window, ShowMode mode) = 0;
+  // The window system now draws a frame of these thicknesses around the
+  // client area (all zero: none); the surface grows or shrinks by it and the
+  // client area keeps its size.
+  virtual void SetFrame(WindowId, const RECT&) {}
   // Moves the client area's top-left corner to `position` (screen coordinates).
   virtual void Move(WindowId window, POINT position) = 0;
   // Raises the window and gives it the desktop's keyboard focus.
   virtual void Activate(WindowId window) = 0;
 
-  // Shows `rect` (logical client coordinates, clipped to the surface) of
-  // `pixels`, which is the window's whole client area at device size.
+  // Shows `rect` (logical window coordinates, clipped to the surface) of
+  // `pixels`, which is the whole window at device size: its client area, and
+  // around it the frame the window system draws, if any.
   virtual void Present(WindowId window, const Surface& pixels, const RECT& rect) = 0;
 
   // While captured, pointer events keep coming to `window` when the pointer is
   // outside it; 0 releases.
   virtual void CaptureMouse(WindowId window) = 0;
+  // The user pressed on the caption of a frame the window system draws: the
+  // desktop moves the window with the pointer until the button is released.
+  // Nothing happens when no button is held any more.
+  virtual void BeginMove(WindowId) {}
+  // The user asked for the window's menu at `pt` (client coordinates) of a
+  // frame the window system draws: the desktop shows its menu for the window.
+  virtual void ShowWindowMenu(WindowId, POINT) {}
   virtual void SetSystemCursor(SystemCursor cursor) = 0;
   virtual void SetImageCursor(const Surface& image, POINT hotSpot) = 0;
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "user/top_level.h"
+#include "user/window_frame.h"
 #include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/gdi.h"
@@ -53,8 +54,14 @@ LRESULT FillBackground(const Window& w, HDC hdc) {
 
 LRESULT SetCursorFor(const Window& w, WPARAM wParam, LPARAM lParam) {
   if (w.parent && SendMessageW(w.parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-  if (static_cast<short>(LOWORD(lParam)) == HTCLIENT && w.cls->cursor) {
+  const short hit = static_cast<short>(LOWORD(lParam));
+  if (hit == HTCLIENT && w.cls->cursor) {
     SetCursor(w.cls->cursor);
+    return TRUE;
+  }
+  // The frame the window system draws shows the arrow.
+  if (hit > HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     return TRUE;
   }
   return FALSE;
@@ -110,6 +117,8 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(hwnd, SW_RESTORE);
           break;
+        case SC_MOVE:
+          return plat::user::DefFrameProc(hwnd, message, wParam, lParam);
       }
       return 0;
     case WM_SYSKEYDOWN:
@@ -132,7 +141,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return MA_ACTIVATE;
     case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+      return plat::user::DefFrameProc(hwnd, message, wParam, lParam);
     case WM_ERASEBKGND:
     case WM_ICONERASEBKGND:
       return FillBackground(*w, reinterpret_cast<HDC>(wParam));

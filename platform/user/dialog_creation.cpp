@@ -111,11 +111,15 @@ HWND CreateFromTemplate(HINSTANCE instance, res::Bytes bytes, HWND owner, DLGPRO
   if (!state->font) state->font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   state->baseUnits = gdi::DialogBaseUnits(state->font);
 
-  const RECT size = ToPixels(state->baseUnits, 0, 0, t->cx, t->cy);
-  const POINT at = Position(*t, state->baseUnits, {size.right, size.bottom}, owner);
+  // The template gives the client area; the window takes its frame around it.
+  const RECT client = ToPixels(state->baseUnits, 0, 0, t->cx, t->cy);
+  RECT frame{0, 0, client.right, client.bottom};
+  AdjustWindowRectEx(&frame, t->style, FALSE, t->exStyle);
+  const SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+  const POINT at = Position(*t, state->baseUnits, size, owner);
   const std::wstring cls = t->windowClass.none ? std::wstring(L"#32770") : ClassName(t->windowClass);
   const HWND dialog = CreateWindowExW(t->exStyle, cls.c_str(), t->title.c_str(), t->style & ~WS_VISIBLE, at.x,
-                                      at.y, size.right, size.bottom, owner, nullptr, instance, nullptr);
+                                      at.y, size.cx, size.cy, owner, nullptr, instance, nullptr);
   if (!dialog) {
     if (state->ownsFont) DeleteObject(state->font);
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "user/window_frame.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -52,9 +53,13 @@ HWND HitTest(POINT screen, LRESULT* code) {
   });
   for (HWND top : order) {
     const Window* t = ws.Find(top);
-    if (!t || !(t->style & WS_VISIBLE) || t->top->minimized || !PtInRect(&t->rect, screen)) continue;
+    if (!t || !(t->style & WS_VISIBLE) || t->top->minimized) continue;
+    const RECT whole = WindowRectOf(*t);
+    if (!PtInRect(&whole, screen)) continue;
     if (t->style & WS_DISABLED) return nullptr;
     *code = AskHitTest(top, screen);
+    // Children lie in the client area; the frame around it is the window's own.
+    if (!PtInRect(&t->rect, screen)) return top;
     return Descend(top, screen, code);
   }
   return nullptr;

@@ -9,6 +9,7 @@
 #include "user/painting.h"
 #include "user/system_colors.h"
 #include "user/top_level.h"
+#include "user/window_frame.h"
 #include "user/window_system.h"
 #include "win/gdi.h"
 #include "win/text.h"
@@ -129,6 +130,13 @@ void Pointer(const host::Event& event) {
     if (!IsWindow(target)) return;
     message = PressMessage(target, message, event.time, screen);
   }
+  // On the frame the window system draws, the non-client messages: the part
+  // hit, and the point on the screen.
+  if (hit > HTCLIENT) {
+    Queue(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y),
+          event.time);
+    return;
+  }
   POINT client = screen;
   ScreenToClient(target, &client);
   Queue(target, message, MouseKeyFlags(), MAKELPARAM(client.x, client.y), event.time);
@@ -202,13 +210,19 @@ void ProcessHostEvent(const host::Event& event) {
       if (Window* t = ws.Find(top)) OffsetRect(&t->rect, event.pt.x - t->rect.left, event.pt.y - t->rect.top);
       break;
     case host::EventKind::Exposed:
-      if (const Window* t = ws.Find(top)) MarkDirty(top, {0, 0, t->Width(), t->Height()});
+      if (const Window* t = ws.Find(top)) {
+        const RECT whole = WindowRectOf(*t);
+        MarkDirty(top, {0, 0, whole.right - whole.left, whole.bottom - whole.top});
+      }
       break;
     case host::EventKind::SysColorChange:
       AnnounceColourChange();
       break;
     case host::EventKind::Quit:
       PostQuitMessage(0);
+      break;
+    case host::EventKind::FrameChanged:
+      if (top) ReframeTopLevel(top, event.desktopFrame);
       break;
     case host::EventKind::ScaleChanged:
       if (top) RescaleTopLevel(top, event.scale);

@@ -5,6 +5,7 @@
 
 #include "gdi/window_system.h"
 #include "user/top_level.h"
+#include "user/window_frame.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/user.h"
@@ -44,7 +45,7 @@ void InvalidateWindow(HWND hwnd, const RECT* rect, bool erase, Children children
 Region VisibleRegion(HWND hwnd) {
   WindowSystem& ws = WindowSystem::Get();
   Region region{kUpdatePieces};
-  const RECT rootScreen = ScreenRect(RootOf(hwnd));
+  const RECT rootScreen = WindowRectOf(*ws.Find(RootOf(hwnd)));
   auto toSurface = [&](RECT r) {
     OffsetRect(&r, -rootScreen.left, -rootScreen.top);
     return r;

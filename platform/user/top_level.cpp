@@ -1,7 +1,10 @@
 #include "user/top_level.h"
 
+#include <algorithm>
+
 #include "gdi/window_system.h"
 #include "user/builtin_controls.h"
+#include "user/window_frame.h"
 #include "user/window_system.h"
 #include "win/rect.h"
 #include "win/window_styles.h"
@@ -12,20 +15,40 @@ bool IsTransientPopup(const Window& w) {
   return (w.style & WS_POPUP) && !(w.style & WS_CAPTION) && (w.exStyle & WS_EX_TOOLWINDOW);
 }
 
+namespace {
+
+RECT WholeWindow(const Window& w) {
+  const RECT r = WindowRectOf(w);
+  return {0, 0, r.right - r.left, r.bottom - r.top};
+}
+
+bool FitsSurface(const RECT& window, ScaleFactor scale) {
+  return scale.ToDevice(window.right - window.left) * scale.ToDevice(window.bottom - window.top) <=
+         Surface::kMaxPixels;
+}
+
+}  // namespace
+
 bool MakeTopLevel(Window& w) {
   host::Host* host = CurrentHost();
   const ScaleFactor scale = host ? host->DeviceScale() : ScaleFactor();
-  if (scale.ToDevice(w.Width()) * scale.ToDevice(w.Height()) > Surface::kMaxPixels) return false;
+  if (!FitsSurface(w.rect, scale)) return false;
   w.top = std::make_unique<TopLevel>();
   w.top->scale = scale;
+  // The rectangle given is the whole window; the client area is what the frame leaves.
+  const RECT f = FrameInsets(w.style, !host || host->DrawsFrames());
+  w.top->frame = f;
+  w.rect = {w.rect.left + f.left, w.rect.top + f.top, std::max(w.rect.left + f.left, w.rect.right - f.right),
+            std::max(w.rect.top + f.top, w.rect.bottom - f.bottom)};
   return true;
 }
 
 std::shared_ptr<Surface> SurfaceOf(Window& w) {
   if (!w.top->surface) {
     const ScaleFactor scale = w.top->scale;
-    if (auto surface = Surface::Create(static_cast<int>(scale.ToDevice(w.Width())),
-                                       static_cast<int>(scale.ToDevice(w.Height())))) {
+    const RECT whole = WholeWindow(w);
+    if (auto surface = Surface::Create(static_cast<int>(scale.ToDevice(whole.right)),
+                                       static_cast<int>(scale.ToDevice(whole.bottom)))) {
       w.top->surface = std::make_shared<Surface>(std::move(*surface));
     }
   }
@@ -35,14 +58,14 @@ std::shared_ptr<Surface> SurfaceOf(Window& w) {
 void DropSurface(Window& w) {
   // DCs still open on the old pixels keep them alive and draw there harmlessly.
   w.top->surface.reset();
-  w.top->dirty = {0, 0, w.Width(), w.Height()};
+  w.top->dirty = WholeWindow(w);
+  w.top->frameDirty = true;
 }
 
 namespace {
 
 void Rescale(Window& w, ScaleFactor scale) {
-  if (w.top->scale == scale) return;
-  if (scale.ToDevice(w.Width()) * scale.ToDevice(w.Height()) > Surface::kMaxPixels) return;
+  if (w.top->scale == scale || !FitsSurface(WindowRectOf(w), scale)) return;
   w.top->scale = scale;
   DropSurface(w);
   RedrawWindow(w.handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -52,6 +75,19 @@ void Rescale(Window& w, ScaleFactor scale) {
 
 void RescaleTopLevel(HWND top, ScaleFactor scale) {
   if (Window* w = WindowSystem::Get().Find(top); w && w->top) Rescale(*w, scale);
+}
+
+void ReframeTopLevel(HWND top, bool desktopFrame) {
+  Window* w = WindowSystem::Get().Find(top);
+  if (!w || !w->top) return;
+  const RECT f = FrameInsets(w->style, desktopFrame);
+  if (EqualRect(&f, &w->top->frame)) return;
+  const RECT whole{w->rect.left - f.left, w->rect.top - f.top, w->rect.right + f.right, w->rect.bottom + f.bottom};
+  if (!FitsSurface(whole, w->top->scale)) return;
+  w->top->frame = f;
+  DropSurface(*w);
+  if (host::Host* host = CurrentHost(); host && w->top->hostWindow) host->SetFrame(w->top->hostWindow, f);
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ShowHostWindow(Window& w, host::ShowMode mode) {
@@ -74,6 +110,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     spec.position = {w.rect.left, w.rect.top};
     spec.clientSize = {w.Width(), w.Height()};
     spec.minimizeBox = (w.style & WS_MINIMIZEBOX) != 0;
+    spec.frame = w.top->frame;
     spec.popup = IsTransientPopup(w);
     spec.grabsInput = spec.popup && w.cls && w.cls->name == kMenuClass;
     if (const Window* owner = WindowSystem::Get().Find(w.owner ? RootOf(w.owner) : nullptr); owner && owner->top) {
@@ -86,7 +123,10 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     UpdateHostIcon(w);
   }
   host->Show(w.top->hostWindow, mode);
-  if (mode != host::ShowMode::Hidden) w.top->dirty = {0, 0, w.Width(), w.Height()};
+  if (mode != host::ShowMode::Hidden) {
+    w.top->dirty = WholeWindow(w);
+    w.top->frameDirty = true;
+  }
 }
 
 void MoveHostWindow(const Window& w) {
@@ -123,9 +163,9 @@ HWND TopLevelOfHostWindow(host::WindowId id) {
 void MarkDirty(HWND top, const RECT& rect) {
   Window* w = WindowSystem::Get().Find(top);
   if (!w || !w->top) return;
-  const RECT client{0, 0, w->Width(), w->Height()};
+  const RECT whole = WholeWindow(*w);
   RECT changed;
-  if (IntersectRect(&changed, &rect, &client)) UnionRect(&w->top->dirty, &w->top->dirty, &changed);
+  if (IntersectRect(&changed, &rect, &whole)) UnionRect(&w->top->dirty, &w->top->dirty, &changed);
 }
 
 void PresentDirty() {
@@ -133,8 +173,9 @@ void PresentDirty() {
   if (!ws.host) return;
   for (HWND top : ws.topLevels) {
     Window* w = ws.Find(top);
-    if (!w || !w->top->hostWindow || !w->top->surface || IsRectEmpty(&w->top->dirty)) continue;
-    if (!(w->style & WS_VISIBLE) || w->top->minimized) continue;
+    if (!w || !w->top->hostWindow || !(w->style & WS_VISIBLE) || w->top->minimized) continue;
+    PaintFrameIfDirty(*w);
+    if (!w->top->surface || IsRectEmpty(&w->top->dirty)) continue;
     ws.host->Present(w->top->hostWindow, *w->top->surface, w->top->dirty);
     w->top->dirty = {};
   }

@@ -13,7 +13,7 @@ bool IsTransientPopup(const Window& w);
 // The top-level part of a window record; false when the window is too large
 // to ever have pixels.
 bool MakeTopLevel(Window& w);
-// The window's pixel store, sized to its client area. It is made when first
+// The window's pixel store, sized to the whole window (its frame and client area). It is made when first
 // needed, so windows that never draw (tooltips without tips) hold none;
 // null when the memory cannot be had.
 std::shared_ptr<Surface> SurfaceOf(Window& w);
@@ -24,6 +24,11 @@ void DropSurface(Window& w);
 // made anew at that scale and everything in it is drawn again.
 void RescaleTopLevel(HWND top, ScaleFactor scale);
 
+// The desktop started or stopped drawing the window's frame: the window
+// system's own frame goes or comes around the unchanged client area, and the
+// window is drawn again.
+void ReframeTopLevel(HWND top, bool desktopFrame);
+
 // The host window is made when the window is first shown, so windows that
 // are never shown (tooltips without tips) cost the desktop nothing.
 void ShowHostWindow(Window& w, host::ShowMode mode);
@@ -33,7 +38,8 @@ void UpdateHostTitle(const Window& w);
 void UpdateHostIcon(const Window& w);
 HWND TopLevelOfHostWindow(host::WindowId id);
 
-// Records that `rect` (the top-level window's client coordinates) changed.
+// Records that `rect` (the top-level window's window coordinates, the frame's
+// top-left corner at 0, 0) changed.
 void MarkDirty(HWND top, const RECT& rect);
 // Hands the changed parts of every shown top-level window to the host.
 void PresentDirty();

@@ -35,18 +35,22 @@ class ControlState {
   virtual ~ControlState() = default;
 };
 
-// What a top-level window has beyond a child: its pixels and its place on the
-// desktop. The desktop draws the frame, so the window rectangle of a
-// top-level window is its client area.
+// What a top-level window has beyond a child: its pixels, its frame and its
+// place on the desktop.
 struct TopLevel {
   // The host's device scale when the window was made or first shown, or the
-  // one the host changed it to since; the surface holds the client area at
+  // one the host changed it to since; the surface holds the whole window at
   // that many device pixels per logical one.
   ScaleFactor scale;
+  // The thickness of each side of the frame the window system draws around
+  // the client area; all zero where the desktop draws the frame.
+  RECT frame{};
+  bool frameDirty = false;  // the frame is drawn again at the next present
+  LRESULT pushedBox = 0;    // the caption button held down (HTCLOSE, HTMINBUTTON), or 0
   std::shared_ptr<Surface> surface;
   host::WindowId hostWindow = 0;
   SIZE hostSize{};  // the client size the host window was made at
-  RECT dirty{};  // client coordinates, shown at the next present
+  RECT dirty{};  // window coordinates (the frame's top-left corner is 0, 0), shown at the next present
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   bool minimized = false;
@@ -65,9 +69,9 @@ struct Window {
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   std::wstring text;
-  // Parent's client coordinates for a child, screen coordinates for a
-  // top-level window. Windows have no non-client area: window and client
-  // rectangles coincide.
+  // The client area: in the parent's client coordinates for a child, in
+  // screen coordinates for a top-level window. Only a top-level window may
+  // have a non-client area around it (TopLevel::frame).
   RECT rect{};
   std::vector<std::uint8_t> extraBytes;
   Region update{kUpdatePieces};

@@ -4,6 +4,7 @@
 #include "user/focus.h"
 #include "user/painting.h"
 #include "user/top_level.h"
+#include "user/window_frame.h"
 #include "user/window_observer.h"
 #include "user/window_system.h"
 #include "win/rect.h"
@@ -105,12 +106,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   WindowSystem& ws = WindowSystem::Get();
   Window* w = FindWindowOrFail(hwnd);
   if (!w) return FALSE;
+  // The position and size are the whole window's; a frame the window system
+  // draws takes its part of them.
+  const RECT f = w->top ? w->top->frame : RECT{};
   const RECT old = w->rect;
   RECT rect = old;
-  if (!(flags & SWP_NOMOVE)) OffsetRect(&rect, x - old.left, y - old.top);
+  if (!(flags & SWP_NOMOVE)) OffsetRect(&rect, x + f.left - old.left, y + f.top - old.top);
   if (!(flags & SWP_NOSIZE)) {
-    rect.right = rect.left + std::max(cx, 0);
-    rect.bottom = rect.top + std::max(cy, 0);
+    rect.right = rect.left + std::max(cx - f.left - f.right, 0);
+    rect.bottom = rect.top + std::max(cy - f.top - f.bottom, 0);
   }
   const bool moved = rect.left != old.left || rect.top != old.top;
   const bool sized = (rect.right - rect.left) != (old.right - old.left) || (rect.bottom - rect.top) != (old.bottom - old.top);
@@ -129,7 +133,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (moved || sized) {
     if (!(flags & SWP_NOREDRAW)) InvalidateUnderChild(*w);
-    if (w->top && static_cast<std::int64_t>(rect.right - rect.left) * (rect.bottom - rect.top) > plat::Surface::kMaxPixels) {
+    if (w->top && static_cast<std::int64_t>(rect.right - rect.left + f.left + f.right) *
+                          (rect.bottom - rect.top + f.top + f.bottom) >
+                      plat::Surface::kMaxPixels) {
       return FALSE;
     }
     w->rect = rect;
@@ -154,8 +160,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
-  if (!FindWindowOrFail(hwnd) || !rect) return FALSE;
-  *rect = plat::user::ScreenRect(hwnd);
+  const Window* w = FindWindowOrFail(hwnd);
+  if (!w || !rect) return FALSE;
+  *rect = w->top ? plat::user::WindowRectOf(*w) : plat::user::ScreenRect(hwnd);
+  return TRUE;
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD) {
+  if (!rect) return FALSE;
+  const plat::host::Host* host = plat::user::CurrentHost();
+  const RECT f = plat::user::FrameInsets(style, !host || host->DrawsFrames());
+  *rect = {rect->left - f.left, rect->top - f.top, rect->right + f.right, rect->bottom + f.bottom};
   return TRUE;
 }
 

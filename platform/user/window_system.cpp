@@ -1,6 +1,7 @@
 #include "user/window_system.h"
 
 #include "user/painting.h"
+#include "user/window_frame.h"
 #include "win/rect.h"
 #include "win/user.h"
 #include "win/window_styles.h"
@@ -104,7 +105,9 @@ RECT ScreenRectToClient(HWND hwnd, const RECT& rect) {
 }
 
 POINT OriginInRoot(HWND hwnd) {
-  const RECT root = ScreenRect(RootOf(hwnd));
+  const Window* rootWindow = WindowSystem::Get().Find(RootOf(hwnd));
+  if (!rootWindow) return {};
+  const RECT root = WindowRectOf(*rootWindow);
   const RECT self = ScreenRect(hwnd);
   return {self.left - root.left, self.top - root.top};
 }

@@ -92,7 +92,8 @@ HWND RootOf(HWND hwnd);
 bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
 bool IsShownChain(HWND hwnd);    // the window and all its ancestors are visible
 bool IsEnabledChain(HWND hwnd);  // the window and all its ancestors are enabled
-// Offset of the window's client origin inside its top-level window's surface.
+// Offset of the window's client origin inside its top-level window's surface,
+// which holds the top-level window's frame too.
 POINT OriginInRoot(HWND hwnd);
 // The window's client rectangle in screen coordinates.
 RECT ScreenRect(HWND hwnd);

@@ -16,6 +16,8 @@ using spinora::testing::WestonSession;
 
 // The dialog's client size: 200 x 100 dialog units at base units 6 x 13.
 constexpr int kDialogW = 300, kDialogH = 163;
+// The classic frame around it: the border, and the caption with its border above.
+constexpr int kFrameEdge = 3, kCaptionBottom = 22;
 // A point on "One" (10, 10, 40 x 14 units), and one on the dialog away from
 // every control.
 constexpr int kOneX = 40, kOneY = 26;
@@ -97,15 +99,21 @@ TEST_F(PopupDemo, TheTipAndTheMenuShowBesideTheDialogAndTheMenuChoosesOrIsDismis
   ASSERT_FALSE(empty.empty());
   ASSERT_TRUE(session_.Launch(POPUP_DEMO_PATH));
 
-  // The dialog: the part of the screen that changed, once it is all there.
-  Box dialog{};
+  // The dialog: the part of the screen that changed, once it is all there,
+  // less the frame the window system draws on a compositor that draws none.
+  Box window{};
   for (const auto deadline = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(50ms)) {
-    dialog = Changed(empty, Screen(), session_.Width());
-    if (dialog.right - dialog.left == kDialogW && dialog.bottom - dialog.top == kDialogH) break;
+    window = Changed(empty, Screen(), session_.Width());
+    if (window.right - window.left == kDialogW + 2 * kFrameEdge &&
+        window.bottom - window.top == kDialogH + kCaptionBottom + kFrameEdge) {
+      break;
+    }
   }
-  ASSERT_EQ(dialog.right - dialog.left, kDialogW) << session_.ProgramErrors();
-  ASSERT_EQ(dialog.bottom - dialog.top, kDialogH);
+  ASSERT_EQ(window.right - window.left, kDialogW + 2 * kFrameEdge) << session_.ProgramErrors();
+  ASSERT_EQ(window.bottom - window.top, kDialogH + kCaptionBottom + kFrameEdge);
+  const Box dialog{window.left + kFrameEdge, window.top + kCaptionBottom, window.right - kFrameEdge,
+                   window.bottom - kFrameEdge};
 
   // The tip comes once the pointer rests on "One" and moves there again.
   session_.MovePointer(dialog.left + kOneX, dialog.top + kOneY);

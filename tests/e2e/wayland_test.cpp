@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -222,3 +223,88 @@ TEST(Wayland, TheDisplayIsWaylandFirstUnlessSpinoraBackendSaysOtherwise) {
 }
 
 }  // namespace
+
+// Weston draws no frames and offers no server-side decorations: the window
+// system draws the classic frame around the table, 3 pixels of dialog frame
+// and a 19-pixel caption above the client area, whose position FindTable
+// gives.
+constexpr int kFrameEdge = 3, kCaptionBottom = 22;
+constexpr int kClientW = 620;
+constexpr std::uint32_t kActiveCaption = 0x99B4D1;  // the system colour's default, 0x00RRGGBB
+
+// Pixels of `colour`, give or take the compositor's rounding of a step per channel.
+int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+  return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(colour >> shift & 0xFF)) > 2) return false;
+    }
+    return true;
+  }));
+}
+
+// The caption bar's row through its middle, from the frame's left edge to its right.
+std::optional<std::vector<std::uint32_t>> CaptionRow(const WestonSession& session, const Table& table) {
+  return session.Grab(table.origin.x - kFrameEdge, table.origin.y - kCaptionBottom + 12, kClientW + 2 * kFrameEdge, 1);
+}
+
+// The caption bar's middle on the screen, over neither the title nor the boxes.
+Point CaptionSpot(const Table& table) { return {table.origin.x + 400, table.origin.y - kCaptionBottom + 10}; }
+
+// The close box's centre on the screen.
+Point CloseBox(const Table& table) { return {table.origin.x + kClientW - 2 - 8, table.origin.y - kCaptionBottom + 12}; }
+
+TEST(WaylandFrame, WhereTheCompositorDrawsNoFrameTheWindowHasACaptionWithTitleAndCloseBox) {
+  WestonSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  const auto table = WaitForTable(session, 1, 15s);
+  ASSERT_TRUE(table) << session.ProgramErrors();
+  const auto row = CaptionRow(session, *table);
+  ASSERT_TRUE(row);
+  // Caption colour across most of the bar; the title "Spinora" in dark ink at its left.
+  EXPECT_GT(Count(*row, kActiveCaption), 400);
+  const auto title = session.Grab(table->origin.x, table->origin.y - kCaptionBottom + 3, 80, 18);
+  ASSERT_TRUE(title);
+  EXPECT_GT(std::count_if(title->begin(), title->end(), [](std::uint32_t p) { return (p & 0xFFFFFF) < 0x404040; }),
+            30);
+  // The close box: a light face with a dark cross in its middle.
+  const Point close = CloseBox(*table);
+  const auto box = session.Grab(close.x - 8, close.y - 7, 16, 14);
+  ASSERT_TRUE(box);
+  EXPECT_GT(Count(*box, 0xF0F0F0), 60);
+  EXPECT_GT(Count(*box, 0x000000), 14);
+  session.Key("Escape");
+  EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
+}
+
+TEST(WaylandFrame, ADragOnTheCaptionMovesTheWindowAndTheCloseBoxEndsTheProgramWithStatusZero) {
+  WestonSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH));
+  const auto before = WaitForTable(session, 1, 15s);
+  ASSERT_TRUE(before) << session.ProgramErrors();
+  // Towards the middle of the output, whichever way that is from where the window opened.
+  const int dx = before->origin.x > session.Width() / 2 - kClientW / 2 ? -60 : 60;
+  const int dy = before->origin.y > session.Height() / 2 ? -40 : 40;
+  const Point grip = CaptionSpot(*before);
+  session.MovePointer(grip.x, grip.y);
+  session.Xdotool({"mousedown", "1"});
+  for (int step = 1; step <= 4; ++step) {
+    session.Xdotool({"mousemove", std::to_string(grip.x + dx * step / 4), std::to_string(grip.y + dy * step / 4)});
+    std::this_thread::sleep_for(50ms);
+  }
+  session.Xdotool({"mouseup", "1"});
+  std::optional<Table> after;
+  for (const auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(50ms)) {
+    after = WaitForTable(session, 1, 5s);
+    if (after && after->origin.x == before->origin.x + dx && after->origin.y == before->origin.y + dy) break;
+  }
+  ASSERT_TRUE(after) << session.ProgramErrors();
+  EXPECT_EQ(after->origin.x, before->origin.x + dx);
+  EXPECT_EQ(after->origin.y, before->origin.y + dy);
+
+  const Point close = CloseBox(*after);
+  session.Click(close.x, close.y);
+  EXPECT_EQ(session.WaitForExit(10s), 0) << session.ProgramErrors();
+}

@@ -81,8 +81,10 @@ plat::host::WindowId WindowSystemTest::HostWindow(HWND top) const {
 }
 
 POINT WindowSystemTest::InTopLevel(HWND hwnd, POINT pt) const {
-  MapWindowPoints(hwnd, GetAncestor(hwnd, GA_ROOT), &pt, 1);
-  return pt;
+  MapWindowPoints(hwnd, nullptr, &pt, 1);
+  RECT window;
+  GetWindowRect(GetAncestor(hwnd, GA_ROOT), &window);
+  return {pt.x - window.left, pt.y - window.top};
 }
 
 POINT WindowSystemTest::Centre(HWND hwnd) const {

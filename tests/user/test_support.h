@@ -47,8 +47,9 @@ class WindowSystemTest : public ::testing::Test {
   void Pump(HWND dialog = nullptr);
   plat::host::HeadlessHost& Host() { return *host_; }
   plat::host::WindowId HostWindow(HWND top) const;
-  // A point of `hwnd`'s client area in its top-level window's client area,
-  // where the host's pointer events are given.
+  // A point of `hwnd`'s client area in its top-level window (the corner of
+  // the frame the window system draws, if any, at 0, 0), where the host's
+  // pointer events and pixels are given.
   POINT InTopLevel(HWND hwnd, POINT pt) const;
   POINT Centre(HWND hwnd) const;
   void Click(HWND hwnd, POINT pt);

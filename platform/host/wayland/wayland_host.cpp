@@ -62,6 +62,9 @@ class WaylandHost final : public Host {
     return windows_.empty() ? Choose(NewWindowCompositorScale()) : windows_.begin()->second->Scale();
   }
 
+  // Where the compositor offers server-side decorations, each window asks for them.
+  bool DrawsFrames() const override { return display_->Decorations() != nullptr; }
+
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     if (spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
     // A popup needs a window to be placed against; without one it would be
@@ -92,6 +95,10 @@ class WaylandHost final : public Host {
   // shows the one of the desktop file the app id names.
   void SetIcon(WindowId, const Surface&) override {}
 
+  void SetFrame(WindowId window, const RECT& frame) override {
+    if (wayland::Window* w = Find(window)) w->SetFrame(frame);
+  }
+
   void Show(WindowId window, ShowMode mode) override {
     wayland::Window* w = Find(window);
     if (!w) return;
@@ -119,6 +126,16 @@ class WaylandHost final : public Host {
   // The compositor keeps pointer events coming to the window while a button
   // is held, which is what capture is used for.
   void CaptureMouse(WindowId) override {}
+
+  void BeginMove(WindowId window) override {
+    wayland::Window* w = Find(window);
+    if (w && seat_ && seat_->HeldPressSerial()) w->BeginMove(seat_->Get(), seat_->HeldPressSerial());
+  }
+
+  void ShowWindowMenu(WindowId window, POINT pt) override {
+    wayland::Window* w = Find(window);
+    if (w && seat_ && seat_->HeldPressSerial()) w->ShowWindowMenu(seat_->Get(), seat_->HeldPressSerial(), pt);
+  }
 
   void SetSystemCursor(SystemCursor cursor) override {
     if (cursor_.SetSystem(cursor) && seat_) seat_->RefreshCursor();

@@ -120,6 +120,8 @@ void Seat::PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial, w
 
 void Seat::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
   auto* self = static_cast<Seat*>(data);
+  // Releases while the pointer is elsewhere (or in the shell's grab for a move) never come here.
+  self->buttonsHeld_ = 0;
   if (!self->pointerWindow_) return;
   self->DeliverPointer(EventKind::MouseLeave);
   self->pointerWindow_ = 0;
@@ -135,6 +137,12 @@ void Seat::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, w
 void Seat::PointerButton(void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
                          std::uint32_t state) {
   auto* self = static_cast<Seat*>(data);
+  if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
+    self->pressSerial_ = serial;
+    ++self->buttonsHeld_;
+  } else if (self->buttonsHeld_ > 0) {
+    --self->buttonsHeld_;
+  }
   if (!self->pointerWindow_) return;
   if (state == WL_POINTER_BUTTON_STATE_PRESSED) self->inputSerial_ = serial;
   Event event;

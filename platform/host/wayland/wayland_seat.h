@@ -36,6 +36,9 @@ class Seat {
   // popup's grab must name; 0 before any.
   std::uint32_t InputSerial() const { return inputSerial_; }
   wl_seat* Get() const { return seat_.get(); }
+  // The serial of the press of the pointer button still held, which the
+  // shell asks for to move a window or show its menu; 0 when none is held.
+  std::uint32_t HeldPressSerial() const { return buttonsHeld_ > 0 ? pressSerial_ : 0; }
 
  private:
   static void Capabilities(void* data, wl_seat*, std::uint32_t capabilities);
@@ -77,6 +80,8 @@ class Seat {
   WindowId pointerWindow_ = 0;
   std::uint32_t pointerSerial_ = 0;
   POINT pointerAt_{};
+  std::uint32_t pressSerial_ = 0;
+  int buttonsHeld_ = 0;
 
   Owned<wl_keyboard> keyboard_;
   WindowId keyboardWindow_ = 0;

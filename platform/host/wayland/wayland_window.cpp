@@ -21,11 +21,13 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
       grabs_(spec.grabsInput),
       position_(spec.position),
       client_(spec.clientSize),
+      frame_(spec.frame),
       surface_(wl_compositor_create_surface(display.Compositor())),
       compositorScale_(CurrentCompositorScale()),
       scale_(chooseScale_(compositorScale_)),
-      layout_(LayOut(client_, scale_, compositorScale_, display.Viewporter())),
-      frames_(display.Shm(), layout_.buffer) {
+      layout_(LayOut(Whole(), scale_, compositorScale_, display.Viewporter())),
+      frames_(display.Shm(), layout_.buffer),
+      serverFrame_(display.Decorations() != nullptr) {
   static constexpr wl_surface_listener kSurface{&Window::Enter, &Window::Leave};
   wl_surface_add_listener(surface_.get(), &kSurface, this);
   if (wp_fractional_scale_manager_v1* fractional = display.FractionalScales()) {
@@ -60,7 +62,7 @@ CompositorScale Window::CurrentCompositorScale() const {
 void Window::UpdateScale() {
   const CompositorScale compositor = CurrentCompositorScale();
   const ScaleFactor scale = chooseScale_(compositor);
-  const SurfaceLayout layout = LayOut(client_, scale, compositor, display_.Viewporter());
+  const SurfaceLayout layout = LayOut(Whole(), scale, compositor, display_.Viewporter());
   compositorScale_ = compositor;
   if (scale == scale_ && layout == layout_) return;
   const bool rescaled = scale != scale_;
@@ -72,6 +74,14 @@ void Window::UpdateScale() {
   layoutSent_ = false;
   // Either way every pixel is shown again, in frames laid out anew.
   Push(rescaled ? EventKind::ScaleChanged : EventKind::Exposed);
+}
+
+void Window::SetFrame(const RECT& frame) {
+  frame_ = frame;
+  layout_ = LayOut(Whole(), scale_, compositorScale_, display_.Viewporter());
+  frames_ = FrameBuffers(display_.Shm(), layout_.buffer);
+  // The window system draws the whole window anew, which sends the layout.
+  layoutSent_ = false;
 }
 
 void Window::ForgetOutput(const wl_output* output) { std::erase(outputs_, output); }
@@ -168,11 +178,12 @@ void Window::MapToplevel() {
   xdg_toplevel_set_title(toplevel_.get(), title_.c_str());
   xdg_toplevel_set_app_id(toplevel_.get(), appId_.c_str());
   ApplyLayout();
-  // Frames drawn by the compositor where it offers them. Where it does not,
-  // the window has none: drawing them in the client through libdecor's
-  // plugin (cairo, pango, glib) costs about 12 MB and 0.4 s at start.
+  // Frames drawn by the compositor where it offers them; where it does not,
+  // or answers that the client draws them, the window system draws its own.
   if (zxdg_decoration_manager_v1* decorations = display_.Decorations()) {
+    static constexpr zxdg_toplevel_decoration_v1_listener kDecoration{&Window::DecorationConfigure};
     decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(decorations, toplevel_.get()));
+    zxdg_toplevel_decoration_v1_add_listener(decoration_.get(), &kDecoration, this);
     zxdg_toplevel_decoration_v1_set_mode(decoration_.get(), ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
 }
@@ -202,16 +213,16 @@ POINT Window::SurfacePoint(POINT client) const {
   const auto side = [](std::int64_t device, LONG surface, LONG buffer) {
     return static_cast<LONG>(device * surface / std::max<LONG>(buffer, 1));
   };
-  return POINT{side(scale_.ToDevice(client.x), layout_.surface.cx, layout_.buffer.cx),
-               side(scale_.ToDevice(client.y), layout_.surface.cy, layout_.buffer.cy)};
+  return POINT{side(scale_.ToDevice(client.x + frame_.left), layout_.surface.cx, layout_.buffer.cx),
+               side(scale_.ToDevice(client.y + frame_.top), layout_.surface.cy, layout_.buffer.cy)};
 }
 
 POINT Window::LogicalPoint(POINT surface) const {
   const auto side = [](LONG at, LONG surfaceSide, LONG buffer) {
     return static_cast<std::int64_t>(at) * buffer / std::max<LONG>(surfaceSide, 1);
   };
-  return POINT{static_cast<LONG>(scale_.ToLogical(side(surface.x, layout_.surface.cx, layout_.buffer.cx))),
-               static_cast<LONG>(scale_.ToLogical(side(surface.y, layout_.surface.cy, layout_.buffer.cy)))};
+  return POINT{static_cast<LONG>(scale_.ToLogical(side(surface.x, layout_.surface.cx, layout_.buffer.cx))) - frame_.left,
+               static_cast<LONG>(scale_.ToLogical(side(surface.y, layout_.surface.cy, layout_.buffer.cy))) - frame_.top};
 }
 
 void Window::PopupConfigure(void* data, xdg_popup*, std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) {
@@ -266,6 +277,18 @@ void Window::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   self->Push(EventKind::Exposed);
 }
 
+void Window::DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+  auto* self = static_cast<Window*>(data);
+  const bool server = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+  if (server == self->serverFrame_) return;
+  self->serverFrame_ = server;
+  Event changed;
+  changed.kind = EventKind::FrameChanged;
+  changed.window = self->id_;
+  changed.desktopFrame = server;
+  self->events_.Push(changed);
+}
+
 void Window::Close(void* data, xdg_toplevel*) {
   static_cast<Window*>(data)->Push(EventKind::CloseRequested);
 }
@@ -298,6 +321,16 @@ void Window::Present(const Surface& pixels, const RECT& rect) {
   }
   wl_surface_commit(surface_.get());
   display_.Flush();
+}
+
+void Window::BeginMove(wl_seat* seat, std::uint32_t serial) {
+  if (toplevel_) xdg_toplevel_move(toplevel_.get(), seat, serial);
+}
+
+void Window::ShowWindowMenu(wl_seat* seat, std::uint32_t serial, POINT pt) {
+  if (!toplevel_) return;
+  const POINT at = SurfacePoint(pt);
+  xdg_toplevel_show_window_menu(toplevel_.get(), seat, serial, at.x, at.y);
 }
 
 bool Window::TakeRestore() {

@@ -48,10 +48,20 @@ class Window {
   bool IsPopupOf(const Window* owner) const { return popup_ && owner_ == owner; }
   // The owner goes: the popup is taken down with it.
   void OwnerGone();
-  // `pixels` are at device size; `rect` is logical.
+  // The window system draws a frame of these thicknesses around the client area now.
+  void SetFrame(const RECT& frame);
+  // `pixels` (the whole window, frame included) are at device size; `rect` is logical.
   void Present(const Surface& pixels, const RECT& rect);
-  // The client-area point (logical) under a point of the surface.
-  POINT ClientPoint(double x, double y) const { return ClientPointAt(layout_, scale_, x, y); }
+  // The client-area point (logical) under a point of the surface; the frame
+  // the window system draws lies at negative points above and left of it.
+  POINT ClientPoint(double x, double y) const {
+    const POINT at = ClientPointAt(layout_, scale_, x, y);
+    return {at.x - frame_.left, at.y - frame_.top};
+  }
+  // The shell moves the window with the pointer, for the press `serial` of `seat`.
+  void BeginMove(wl_seat* seat, std::uint32_t serial);
+  // The shell shows its menu for the window at `pt` (client coordinates).
+  void ShowWindowMenu(wl_seat* seat, std::uint32_t serial, POINT pt);
   ScaleFactor Scale() const { return scale_; }
   // The whole-number scale a cursor over the window is drawn for.
   std::int32_t CursorScale() const { return compositorScale_.Whole(); }
@@ -72,6 +82,8 @@ class Window {
   void MapToplevel();
   void MapPopup(PopupGrab grab);
   void Unmap();
+  // The window's logical size: the client area and the frame around it.
+  SIZE Whole() const { return {client_.cx + frame_.left + frame_.right, client_.cy + frame_.top + frame_.bottom}; }
   // A point of the window's surface for a logical client point, and back.
   POINT SurfacePoint(POINT client) const;
   POINT LogicalPoint(POINT surface) const;
@@ -84,6 +96,7 @@ class Window {
   static void Enter(void* data, wl_surface*, wl_output* output);
   static void Leave(void* data, wl_surface*, wl_output* output);
   static void PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale);
+  static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
 
   CompositorScale CurrentCompositorScale() const;
   // Sends the layout with the next frame, which is the first of its size.
@@ -101,6 +114,7 @@ class Window {
   bool grabs_;
   POINT position_;
   SIZE client_;
+  RECT frame_;
   Owned<wl_surface> surface_;
   Owned<wp_fractional_scale_v1> fractionalScale_;
   std::vector<const wl_output*> outputs_;  // the outputs the surface is on
@@ -117,6 +131,9 @@ class Window {
   FrameBuffers frames_;
   bool configured_ = false;
   bool minimized_ = false;
+  // The compositor draws the frame: where it offers decorations, the window
+  // system made the window without one, and each configure may change that.
+  bool serverFrame_;
 };
 
 }  // namespace plat::host::wayland

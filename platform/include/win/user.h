@@ -176,6 +176,7 @@ BOOL IsIconic(HWND hwnd);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 // The dots per inch the window is drawn at on the screen: 96 times its
 // top-level window's device scale; 0 for a handle that names no window.
 UINT GetDpiForWindow(HWND hwnd);
