@@ -16,8 +16,10 @@ TEST(Sway, TheCompositorDrawsTheFrameAroundAClientSizedSurfaceAndItsCloseEndsThe
   ASSERT_TRUE(session.Ready()) << session.Error();
   ASSERT_TRUE(session.Launch(SPINORA_PATH));
   spinora::testing::SwayWindow window;
+  // sway may show the window before it has taken the window's request for
+  // its decorations: the tree is read until both have settled.
   for (const auto deadline = std::chrono::steady_clock::now() + 15s;
-       window.content != "620,190" && std::chrono::steady_clock::now() < deadline;
+       (window.content != "620,190" || window.border != "\"normal\"") && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(50ms)) {
     if (const auto tree = session.Swaymsg({"-t", "get_tree"})) {
       window = spinora::testing::FindSwayWindow(*tree, "org.spinora.Spinora");
@@ -32,7 +34,7 @@ TEST(Sway, TheCompositorDrawsTheFrameAroundAClientSizedSurfaceAndItsCloseEndsThe
   // client area: 3 pixels around it and a 19-pixel caption above.
   ASSERT_TRUE(session.Swaymsg({"[app_id=org.spinora.Spinora]", "border", "csd"}));
   for (const auto deadline = std::chrono::steady_clock::now() + 10s;
-       window.content != "626,215" && std::chrono::steady_clock::now() < deadline;
+       (window.content != "626,215" || window.border != "\"csd\"") && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(50ms)) {
     if (const auto tree = session.Swaymsg({"-t", "get_tree"})) {
       window = spinora::testing::FindSwayWindow(*tree, "org.spinora.Spinora");
