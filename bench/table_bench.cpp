@@ -91,7 +91,9 @@ class MirroredHost final : public plat::host::Host {
     }
     return script_.NextEvent(event, wait);
   }
-  void WatchReadable(int fd, std::function<void()> ready) override { script_.WatchReadable(fd, std::move(ready)); }
+  void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput) override {
+    script_.Watch(fd, std::move(ready), std::move(holdsOutput));
+  }
   void Unwatch(int fd) override { script_.Unwatch(fd); }
   std::uint32_t Now() const override { return script_.Now(); }
 

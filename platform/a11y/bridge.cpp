@@ -1,4 +1,5 @@
 // The connection to the accessibility bus and the events sent on it.
+#include <poll.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
@@ -43,6 +44,14 @@ struct BusCloser {
   void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
 };
 using BusPtr = std::unique_ptr<sd_bus, BusCloser>;
+
+// What sd-bus could not write at once (the socket was full) waits in its
+// queue and goes only when the connection is processed: the loop must then
+// wake when the socket takes output again, not at the next message in.
+bool HoldsOutput(sd_bus* bus) {
+  const int events = bus ? sd_bus_get_events(bus) : 0;
+  return events > 0 && (events & POLLOUT) != 0;
+}
 
 // The registry's device event controller, which hands a key to the readers
 // listening for keys (a screen reader's commands) and says whether one kept it.
@@ -130,7 +139,7 @@ bool Bridge::Begin() {
   }
   sessionFd_ = sd_bus_get_fd(session);
   if (sessionFd_ < 0) return false;
-  host_.WatchReadable(sessionFd_, [this] { ServeSession(); });
+  host_.Watch(sessionFd_, [this] { ServeSession(); }, [this] { return HoldsOutput(session_.get()); });
   return true;
 }
 
@@ -157,7 +166,7 @@ bool Bridge::OpenAccessibilityBus(const char* address) {
   }
   busFd_ = sd_bus_get_fd(bus);
   if (busFd_ < 0) return false;
-  host_.WatchReadable(busFd_, [this] { ServeBus(); });
+  host_.Watch(busFd_, [this] { ServeBus(); }, [this] { return HoldsOutput(bus_.get()); });
   return true;
 }
 

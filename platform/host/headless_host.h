@@ -89,7 +89,9 @@ class HeadlessHost final : public Host {
   bool NextEvent(Event& event, bool wait) override;
   // Watched descriptors are served whenever an event is asked for: the script
   // never blocks, so neither does this desktop.
-  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput) override {
+    watched_.Watch(fd, std::move(ready), std::move(holdsOutput));
+  }
   void Unwatch(int fd) override { watched_.Unwatch(fd); }
   std::uint32_t Now() const override { return now_; }
 

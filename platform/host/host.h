@@ -163,13 +163,15 @@ class Host {
   // never have one returns a Quit event).
   virtual bool NextEvent(Event& event, bool wait) = 0;
 
-  // Also watches `fd` while NextEvent waits: when it is readable, NextEvent
-  // calls `ready` on the program's thread and returns (a WatchServed event
-  // when it has no other), so that the message loop sees what the callback
-  // posted or changed before it waits again. A service that talks over a socket is so served by the one
-  // message loop, with no thread and no timer. Watching a descriptor again
-  // replaces its callback.
-  virtual void WatchReadable(int fd, std::function<void()> ready) = 0;
+  // Also watches `fd` while NextEvent waits: when it is readable, or
+  // writable while `holdsOutput` (where given) says the service behind it
+  // has output a full socket held back, NextEvent calls `ready` on the
+  // program's thread and returns (a WatchServed event when it has no other),
+  // so that the message loop sees what the callback posted or changed before
+  // it waits again. A service that talks over a socket is so served by the
+  // one message loop, with no thread and no timer. Watching a descriptor
+  // again replaces its callback.
+  virtual void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput) = 0;
   virtual void Unwatch(int fd) = 0;
 
   // Milliseconds on a monotonic clock, the same clock as Event::time.

@@ -17,7 +17,10 @@ WaitSet::Ready WaitSet::Poll(int displayFd, int timeoutMs, bool untilWritable) c
   std::vector<pollfd> fds;
   fds.reserve(watched_.size() + 1);
   if (displayFd >= 0) fds.push_back({displayFd, static_cast<short>(untilWritable ? POLLIN | POLLOUT : POLLIN), 0});
-  for (const auto& [fd, ready] : watched_) fds.push_back({fd, POLLIN, 0});
+  for (const auto& [fd, watch] : watched_) {
+    const bool output = watch.holdsOutput && watch.holdsOutput();
+    fds.push_back({fd, static_cast<short>(output ? POLLIN | POLLOUT : POLLIN), 0});
+  }
   Ready ready;
   if (fds.empty()) return ready;
   int n;
@@ -44,7 +47,7 @@ void WaitSet::Serve(const Ready& ready) {
     // A callback may watch or unwatch descriptors, so each is looked up anew.
     const auto it = watched_.find(fd);
     if (it == watched_.end()) continue;
-    const std::function<void()> callback = it->second;
+    const std::function<void()> callback = it->second.ready;
     callback();
     if (revents & (POLLHUP | POLLERR | POLLNVAL)) watched_.erase(fd);
   }

@@ -9,7 +9,12 @@ namespace plat::host {
 
 class WaitSet {
  public:
-  void Watch(int fd, std::function<void()> ready) { watched_[fd] = std::move(ready); }
+  // `holdsOutput`, where given, says whether the service behind `fd` has
+  // output its full socket held back: the wait then also wakes when the
+  // socket takes output again, for `ready` to send it.
+  void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput = {}) {
+    watched_[fd] = {std::move(ready), std::move(holdsOutput)};
+  }
   void Unwatch(int fd) { watched_.erase(fd); }
   bool Empty() const { return watched_.empty(); }
 
@@ -20,8 +25,9 @@ class WaitSet {
     Timeout,
   };
   // Blocks until the display connection (when `displayFd` >= 0) or a watched
-  // descriptor is readable, or `timeoutMs` passes (-1: no limit), and runs the
-  // callbacks of the watched descriptors that are ready. With
+  // descriptor is readable (or writable, where it holds output back), or
+  // `timeoutMs` passes (-1: no limit), and runs the callbacks of the watched
+  // descriptors that are ready. With
   // `untilWritable`, also wakes when the display connection can take more of
   // the requests a full socket held back. A watched descriptor that hangs up
   // or fails is dropped after its callback has run once more.
@@ -41,7 +47,11 @@ class WaitSet {
   void Serve(const Ready& ready);
 
  private:
-  std::map<int, std::function<void()>> watched_;
+  struct Watched {
+    std::function<void()> ready;
+    std::function<bool()> holdsOutput;
+  };
+  std::map<int, Watched> watched_;
 };
 
 }  // namespace plat::host

@@ -349,10 +349,10 @@ TEST(HeadlessHost, ServesWatchedDescriptorsWhenAskedForEvents) {
   ASSERT_EQ(::pipe(fds), 0);
   int served = 0;
   int ended = 0;
-  host.WatchReadable(fds[0], [&] {
+  host.Watch(fds[0], [&] {
     char byte;
     ++(::read(fds[0], &byte, 1) == 1 ? served : ended);
-  });
+  }, {});
   Event event;
   EXPECT_FALSE(host.NextEvent(event, false));
   EXPECT_EQ(served, 0) << "served with nothing to read";

@@ -79,6 +79,29 @@ TEST(WaitSet, InputAndWatchedDescriptorsComeBeforeRoomToWrite) {
   EXPECT_EQ(served, 1);
 }
 
+// A service that holds output back for a full socket is served when the
+// socket takes output again, not only when a message comes in; one that
+// holds nothing back is not woken by room to write.
+TEST(WaitSet, AWatchedServiceHoldingOutputIsServedOnceItsSocketTakesOutput) {
+  SocketPair service;
+  ASSERT_GE(service.ours, 0);
+  WaitSet set;
+  int served = 0;
+  bool holding = false;
+  set.Watch(service.ours, [&] { ++served; }, [&] { return holding; });
+  EXPECT_EQ(set.Wait(-1, 0), WaitSet::Wake::Timeout);
+  service.Fill();
+  holding = true;
+  EXPECT_EQ(set.Wait(-1, 0), WaitSet::Wake::Timeout);
+  EXPECT_EQ(served, 0);
+  service.Drain();
+  EXPECT_EQ(set.Wait(-1, 1000), WaitSet::Wake::Watched);
+  EXPECT_EQ(served, 1);
+  holding = false;
+  EXPECT_EQ(set.Wait(-1, 0), WaitSet::Wake::Timeout);
+  EXPECT_EQ(served, 1);
+}
+
 
 struct Pipe {
   int fds[2] = {-1, -1};

@@ -577,12 +577,12 @@ TEST_F(X11HostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
   ASSERT_EQ(::pipe(fds), 0);
   const std::thread::id waiter = std::this_thread::get_id();
   std::atomic<int> served{0};
-  host_->WatchReadable(fds[0], [&] {
+  host_->Watch(fds[0], [&] {
     char byte;
     EXPECT_EQ(::read(fds[0], &byte, 1), 1);
     EXPECT_EQ(std::this_thread::get_id(), waiter);
     ++served;
-  });
+  }, {});
   std::thread other([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(::write(fds[1], "x", 1), 1);
@@ -601,6 +601,46 @@ TEST_F(X11HostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
   other.join();
   EXPECT_EQ(served, 1);
   EXPECT_EQ(servedEvents, 1);
+  host_->Unwatch(fds[0]);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// The display and a watched descriptor ready at once, the display with an
+// event that means nothing to the program: the wait still returns after
+// serving the descriptor, for what the callback posted to be seen, rather
+// than blocking again until something else arrives.
+TEST_F(X11HostOnX, WaitReturnsAfterServingEvenWhenTheDisplayWokeItToo) {
+  OpenWindow(L"Watch test", POINT{100, 100}, SIZE{40, 40}, Quadrants(40, 40));
+  Event event;
+  while (host_->NextEvent(event, false)) {
+  }
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  int served = 0;
+  host_->Watch(fds[0], [&] {
+    char byte;
+    if (::read(fds[0], &byte, 1) == 1) ++served;
+  }, {});
+  // A root property the host does not follow: a PropertyNotify it drops.
+  const ::Window root = DefaultRootWindow(x_.get());
+  const unsigned char value = 1;
+  XChangeProperty(x_.get(), root, XInternAtom(x_.get(), "SPINORA_TEST_NOISE", False), XA_CARDINAL, 8,
+                  PropModeReplace, &value, 1);
+  XSync(x_.get(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  // Only a wait that missed the first byte is still waiting when this comes.
+  std::atomic<bool> unblocked{false};
+  std::thread rescue([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    unblocked = true;
+    EXPECT_EQ(::write(fds[1], "y", 1), 1);
+  });
+  ASSERT_TRUE(host_->NextEvent(event, true));
+  EXPECT_FALSE(unblocked) << "the wait blocked again after serving the descriptor";
+  EXPECT_EQ(event.kind, EventKind::WatchServed);
+  rescue.join();
   host_->Unwatch(fds[0]);
   ::close(fds[0]);
   ::close(fds[1]);

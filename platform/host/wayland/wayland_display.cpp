@@ -179,7 +179,7 @@ void Display::DispatchPending() {
   if (wl_display_dispatch_pending(display_.get()) < 0) Lost();
 }
 
-WaitSet::Wake Display::ReadEvents(WaitSet& watched, bool wait) {
+WaitSet::Ready Display::ReadEvents(WaitSet& watched, bool wait) {
   wl_display* display = display_.get();
   // Events another read queued must be handled before this thread may read.
   for (;;) {
@@ -196,10 +196,10 @@ WaitSet::Wake Display::ReadEvents(WaitSet& watched, bool wait) {
     watched.Serve(ready);
     DispatchPending();
     // Room to send what was held back: sent at the top, then the wait goes on.
-    if (ready.wake != WaitSet::Wake::DisplayWritable) return ready.wake;
+    if (ready.wake != WaitSet::Wake::DisplayWritable) return ready;
     if (!wait) {
       Flush();
-      return WaitSet::Wake::Timeout;
+      return {};
     }
   }
 }

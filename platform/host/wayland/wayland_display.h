@@ -67,8 +67,9 @@ class Display {
   void DispatchPending();
   // Reads what the compositor sent and runs its handlers. With `wait`, blocks
   // until the compositor or a descriptor of `watched` has something (their
-  // callbacks run); without, takes only what is there now. Says what woke it.
-  WaitSet::Wake ReadEvents(WaitSet& watched, bool wait);
+  // callbacks run); without, takes only what is there now. Says what woke it
+  // and which watched descriptors were served.
+  WaitSet::Ready ReadEvents(WaitSet& watched, bool wait);
   // Blocks until the compositor has answered every request sent so far.
   void Roundtrip();
 

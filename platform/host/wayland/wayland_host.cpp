@@ -167,16 +167,21 @@ class WaylandHost final : public Host {
       return events_.Pop(event);
     }
     for (;;) {
-      const WaitSet::Wake wake = display_->ReadEvents(watched_, true);
+      // What a watched descriptor's callback did (a message posted) is seen
+      // before the next wait, even where the display woke too but gave no
+      // event.
+      const WaitSet::Ready ready = display_->ReadEvents(watched_, true);
       if (events_.Pop(event)) return true;
-      if (wake == WaitSet::Wake::Watched) {
+      if (!ready.watched.empty()) {
         event = TimedEvent(EventKind::WatchServed, Now());
         return true;
       }
     }
   }
 
-  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput) override {
+    watched_.Watch(fd, std::move(ready), std::move(holdsOutput));
+  }
   void Unwatch(int fd) override { watched_.Unwatch(fd); }
 
   std::uint32_t Now() const override { return events_.Now(); }

@@ -143,17 +143,23 @@ class X11Host final : public Host {
         return Take(event);
       }
       ReleaseBurstMemory();
-      const WaitSet::Wake wake = watched_.Wait(connection_->Fd(), -1);
-      if (wake == WaitSet::Wake::Display) ReadConnection();
+      const WaitSet::Ready ready = watched_.Poll(connection_->Fd(), -1);
+      watched_.Serve(ready);
+      if (ready.wake == WaitSet::Wake::Display) ReadConnection();
       if (Take(event)) return true;
-      if (wake == WaitSet::Wake::Watched) {
+      // What a watched descriptor's callback did (a message posted) is seen
+      // before the next wait, even where the display woke too but gave no
+      // event.
+      if (!ready.watched.empty()) {
         event = TimedEvent(EventKind::WatchServed, Now());
         return true;
       }
     }
   }
 
-  void WatchReadable(int fd, std::function<void()> ready) override { watched_.Watch(fd, std::move(ready)); }
+  void Watch(int fd, std::function<void()> ready, std::function<bool()> holdsOutput) override {
+    watched_.Watch(fd, std::move(ready), std::move(holdsOutput));
+  }
   void Unwatch(int fd) override { watched_.Unwatch(fd); }
 
   std::uint32_t Now() const override { return events_.Now(); }
