@@ -187,6 +187,9 @@ class Session(unittest.TestCase):
         self.stderr_path = os.path.join(self.runtime, "program.stderr")
         with open(self.stderr_path, "w") as stderr:
             self.program = self.processes.start([PROGRAM], env=self.env, stdout=subprocess.DEVNULL, stderr=stderr)
+        # What the program said (a sanitizer's report, say) outlives its
+        # runtime directory.
+        self.addCleanup(lambda: sys.stderr.write(self.program_output()))
         self.window = self.display.find_window("Spinora")
         self.assertTrue(self.window, "the window did not appear")
 
