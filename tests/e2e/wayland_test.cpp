@@ -196,19 +196,21 @@ TEST(Wayland, TheDisplayIsWaylandFirstUnlessSpinoraBackendSaysOtherwise) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Without a window manager, a program on X takes the keyboard focus
+    // itself and leaves none when it goes, and Weston, having lost it, drops
+    // its own keyboard focus. The keys go to the window under the pointer
+    // again, Weston's (the pointer in its corner, clear of the table), before
+    // the next program starts: a window Weston maps while its keyboard is
+    // away may not get the keyboard when it returns.
+    XSetInputFocus(session.XConnection(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(session.XConnection(), False);
+    session.MovePointer(session.Width() - 2, session.Height() - 2);
     ASSERT_TRUE(session.Launch(SPINORA_PATH, c.environment));
     const auto table = WaitForTable(session, 1, 15s);
     ASSERT_TRUE(table) << session.ProgramErrors();
     // An X window is made before it is drawn: by now it is there.
     const bool onX = spinora::testing::FindWindowByTitle(session.XConnection(), "Spinora") != 0;
     EXPECT_EQ(onX ? kX11 : kWayland, c.expected) << session.ProgramErrors();
-    // Without a window manager, a program on X takes the keyboard focus
-    // itself, and leaves none when it goes: the keys go to the window under
-    // the pointer again, as they did at the start.
-    if (!onX) {
-      XSetInputFocus(session.XConnection(), PointerRoot, RevertToPointerRoot, CurrentTime);
-      XSync(session.XConnection(), False);
-    }
     const Point inside = table->At(8, 8);
     session.MovePointer(inside.x, inside.y);
     session.Key("Escape");
