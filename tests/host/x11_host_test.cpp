@@ -612,8 +612,13 @@ TEST_F(X11HostOnX, WaitServesWatchedDescriptorsBesideTheDisplay) {
 // than blocking again until something else arrives.
 TEST_F(X11HostOnX, WaitReturnsAfterServingEvenWhenTheDisplayWokeItToo) {
   OpenWindow(L"Watch test", POINT{100, 100}, SIZE{40, 40}, Quadrants(40, 40));
+  // What showing the window brings (its focus among it) is taken first.
   Event event;
-  while (host_->NextEvent(event, false)) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+       std::chrono::steady_clock::now() < end;) {
+    while (host_->NextEvent(event, false)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -637,9 +642,11 @@ TEST_F(X11HostOnX, WaitReturnsAfterServingEvenWhenTheDisplayWokeItToo) {
     unblocked = true;
     EXPECT_EQ(::write(fds[1], "y", 1), 1);
   });
-  ASSERT_TRUE(host_->NextEvent(event, true));
+  // An event of the window's own may still come first.
+  do {
+    ASSERT_TRUE(host_->NextEvent(event, true));
+  } while (served == 0);
   EXPECT_FALSE(unblocked) << "the wait blocked again after serving the descriptor";
-  EXPECT_EQ(event.kind, EventKind::WatchServed);
   rescue.join();
   host_->Unwatch(fds[0]);
   ::close(fds[0]);
