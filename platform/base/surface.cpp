@@ -1,6 +1,7 @@
 #include "surface.h"
 
 #include <new>
+#include <utility>
 
 namespace plat {
 
@@ -13,6 +14,17 @@ std::optional<Surface> Surface::Create(int width, int height) {
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+  surface.width_ = width;
+  surface.height_ = height;
+  return surface;
+}
+
+std::optional<Surface> Surface::Adopt(int width, int height, std::vector<std::uint32_t>&& pixels) {
+  if (width < 0 || height < 0) return std::nullopt;
+  const std::int64_t count = static_cast<std::int64_t>(width) * height;
+  if (count > kMaxPixels || pixels.size() != static_cast<std::size_t>(count)) return std::nullopt;
+  Surface surface;
+  surface.pixels_ = std::move(pixels);
   surface.width_ = width;
   surface.height_ = height;
   return surface;

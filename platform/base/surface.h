@@ -21,6 +21,9 @@ class Surface {
   // Zero-filled; nullopt when a side is negative, the area is too large or
   // the memory cannot be had.
   static std::optional<Surface> Create(int width, int height);
+  // Takes `pixels`, rows of `width` from the top; nullopt where their count
+  // is not width x height or the size is not one Create accepts.
+  static std::optional<Surface> Adopt(int width, int height, std::vector<std::uint32_t>&& pixels);
 
   Surface() = default;
   Surface(Surface&&) noexcept = default;

@@ -1,4 +1,7 @@
 // Icons and cursors: creation from bitmaps, their information, drawing.
+#include <algorithm>
+#include <vector>
+
 #include "device_scale/scaled_icon.h"
 #include "icon_draw.h"
 #include "state.h"
@@ -51,21 +54,35 @@ void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon&
   // Otherwise each device pixel takes the icon pixel under its logical one.
   const ScaleFactor& scale = target.scale;
   const Box box{x, y, x + width, y + height};
+  // The icon column of each device column the box covers, worked out once
+  // rather than for every pixel of every row.
+  const Box device = DevicePixels(target, box);
+  const std::int64_t firstColumn = device.left;
+  std::vector<std::size_t> columns(static_cast<std::size_t>(std::max<std::int64_t>(0, device.right - device.left)));
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::int64_t px = firstColumn + static_cast<std::int64_t>(i);
+    columns[i] = static_cast<std::size_t>((scale.ToLogical(px) - x) * icon.width / width);
+  }
   ForEachRun(target, box, [&](std::uint32_t* row, int py, int x0, int x1) {
     const int sy = static_cast<int>((scale.ToLogical(py) - y) * icon.height / height);
     const std::uint32_t* maskRow = icon.mask.Row(sy);
     const std::uint32_t* imageRow = image.Row(imageTop + sy);
     for (int px = x0; px < x1; ++px) {
-      const auto sx = static_cast<std::size_t>((scale.ToLogical(px) - x) * icon.width / width);
+      const std::size_t sx = columns[static_cast<std::size_t>(px - firstColumn)];
       std::uint32_t& d = row[px];
       if (blend) {
         const std::uint32_t s = imageRow[sx], a = s >> 24;
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-          out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+        // Clear and opaque pixels, most of an icon, come out of the blend unchanged or as themselves.
+        if (a == 255) {
+          d = s;
+        } else if (a != 0) {
+          std::uint32_t out = 0;
+          for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+            out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+          }
+          d = out | ((a + ((d >> 24) * (255 - a) + 127) / 255) << 24);
         }
-        d = out | ((a + ((d >> 24) * (255 - a) + 127) / 255) << 24);
       } else {
         if (useMask && !(maskRow[sx] & kWhitePixel)) d = 0;
         // Without the mask step the image is copied rather than combined.

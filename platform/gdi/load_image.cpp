@@ -17,14 +17,13 @@ constexpr WORD kTypeIcon = 3;
 constexpr WORD kTypeGroupIcon = 14;
 
 // Device-dependent bitmaps and icon images without alpha keep alpha 0, so
-// that only images that carry alpha are drawn blended.
-std::optional<plat::Surface> PixelsOf(const res::Image& image) {
-  std::optional<plat::Surface> out = plat::Surface::Create(image.width, image.height);
-  if (!out || image.pixels.size() != out->Pixels().size()) return std::nullopt;
-  const std::uint32_t keep = image.hasAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
-  std::transform(image.pixels.begin(), image.pixels.end(), out->Pixels().begin(),
-                 [keep](std::uint32_t p) { return p & keep; });
-  return out;
+// that only images that carry alpha are drawn blended. The decoded pixels
+// become the surface: a picture the size of a window is not copied.
+std::optional<plat::Surface> PixelsOf(res::Image&& image) {
+  if (!image.hasAlpha) {
+    for (std::uint32_t& p : image.pixels) p &= 0x00FFFFFFu;
+  }
+  return plat::Surface::Adopt(image.width, image.height, std::move(image.pixels));
 }
 
 // The AND mask of an icon image; an image without one is transparent where
@@ -56,10 +55,11 @@ HICON LoadIconResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx,
   const std::optional<res::Bytes> data =
       res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeIcon), res::NameOrOrdinal::Ordinal(entry.id));
   if (!data) return nullptr;
-  const std::optional<res::Image> image = res::DecodeIconImage(*data);
+  std::optional<res::Image> image = res::DecodeIconImage(*data);
   if (!image) return nullptr;
-  std::optional<plat::Surface> color = Sized(PixelsOf(*image), cx, cy);
+  // The mask is read from the pixels before they move into the colour image.
   std::optional<plat::Surface> mask = Sized(MaskOf(*image), cx, cy);
+  std::optional<plat::Surface> color = Sized(PixelsOf(std::move(*image)), cx, cy);
   if (!color || !mask) return nullptr;
   return NewIcon(ColorIcon(std::move(*color), std::move(*mask), true, {}));
 }
@@ -67,11 +67,11 @@ HICON LoadIconResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx,
 HBITMAP LoadBitmapResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
   const std::optional<res::Bytes> data = res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeBitmap), name);
   if (!data) return nullptr;
-  const std::optional<res::Image> image = res::DecodeDib(*data);
+  std::optional<res::Image> image = res::DecodeDib(*data);
   if (!image) return nullptr;
-  std::optional<plat::Surface> pixels = Sized(PixelsOf(*image), cx, cy);
-  if (!pixels) return nullptr;
   const bool mono = image->bitsPerPixel == 1;
+  std::optional<plat::Surface> pixels = Sized(PixelsOf(std::move(*image)), cx, cy);
+  if (!pixels) return nullptr;
   if (mono) {
     for (std::uint32_t& p : pixels->Pixels()) p = MonoPixel(plat::ColorFromPixel(p));
   }

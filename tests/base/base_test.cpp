@@ -126,6 +126,31 @@ TEST(Surface, RefusesNegativeAndOversizedRequests) {
   EXPECT_EQ(plat::ColorFromPixel(0xFF112233u), RGB(0x11, 0x22, 0x33));
 }
 
+// Pixels handed over become the surface only when they are exactly its rows.
+TEST(Surface, AdoptsPixelsOnlyOfExactlyItsSize) {
+  struct Case {
+    int width, height;
+    std::size_t count;
+    bool adopted;
+  };
+  constexpr int kSide = 1 << 13;  // kSide * kSide is the largest surface
+  const Case cases[] = {
+      {3, 2, 6, true},   {3, 2, 5, false}, {3, 2, 7, false},        {0, 4, 0, true},
+      {-1, 2, 0, false}, {2, -1, 0, false}, {kSide, kSide + 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> pixels(c.count);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i + 1);
+    const auto s = plat::Surface::Adopt(c.width, c.height, std::move(pixels));
+    ASSERT_EQ(s.has_value(), c.adopted) << c.width << "x" << c.height << " from " << c.count;
+    if (s && c.count) {
+      EXPECT_EQ(s->Row(1)[0], 4u);  // the second row starts after the first's width
+      EXPECT_EQ(s->Row(1)[2], 6u);
+    }
+  }
+  static_assert(std::int64_t{kSide} * kSide == plat::Surface::kMaxPixels);
+}
+
 TEST(Text, ConvertsBetweenUtf16Utf32AndUtf8) {
   EXPECT_EQ(plat::WideFromUtf16(u"W\u00e4hlen \U0001F3B2"), L"W\u00e4hlen \U0001F3B2");
   EXPECT_EQ(plat::WideFromUtf16(std::u16string(1, char16_t{0xD800})), L"\uFFFD");

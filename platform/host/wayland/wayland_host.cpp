@@ -7,6 +7,7 @@
 
 #include "host/device_scale.h"
 #include "host/event_queue.h"
+#include "host/input_check_pacer.h"
 #include "host/wayland/wayland_cursor.h"
 #include "host/wayland/output_scale.h"
 #include "host/wayland/wayland_display.h"
@@ -163,7 +164,12 @@ class WaylandHost final : public Host {
     display_->DispatchPending();
     if (events_.Pop(event)) return true;
     if (!wait) {
-      display_->ReadEvents(watched_, false);
+      if (checks_.Due()) {
+        display_->ReadEvents(watched_, false);
+        checks_.Checked();
+      } else {
+        display_->Flush();
+      }
       return events_.Pop(event);
     }
     for (;;) {
@@ -171,6 +177,7 @@ class WaylandHost final : public Host {
       // before the next wait, even where the display woke too but gave no
       // event.
       const WaitSet::Ready ready = display_->ReadEvents(watched_, true);
+      checks_.Checked();
       if (events_.Pop(event)) return true;
       if (!ready.watched.empty()) {
         event = TimedEvent(EventKind::WatchServed, Now());
@@ -229,6 +236,7 @@ class WaylandHost final : public Host {
   EventQueue events_;
   wayland::Cursor cursor_;
   WaitSet watched_;
+  InputCheckPacer checks_;
   std::unique_ptr<wayland::Seat> seat_;
   std::map<WindowId, std::unique_ptr<wayland::Window>> windows_;
   WindowId nextId_ = 1;

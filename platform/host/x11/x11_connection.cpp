@@ -186,7 +186,6 @@ void Connection::ProbeExtensions() {
       xcb_shm_query_version_reply(connection_.get(), xcb_shm_query_version(connection_.get()), nullptr));
   if (!version) return;
   shmMinor_ = version->major_version > 1 ? 2u : version->minor_version;
-  shmCompletion_ = static_cast<std::uint8_t>(extension->first_event + XCB_SHM_COMPLETION);
 }
 
 std::optional<std::string> Connection::XftDpi() const {
@@ -208,6 +207,27 @@ void Connection::Flush() const {
 
 void Connection::CheckAlive() const {
   if (xcb_connection_has_error(connection_.get())) ExitDesktopLost("lost the connection to the display");
+}
+
+namespace {
+
+// Sequence numbers wrap: `a` is at or after `b` when it is less than half the range ahead.
+bool AtOrAfter(unsigned int a, unsigned int b) { return static_cast<std::int32_t>(a - b) >= 0; }
+
+}  // namespace
+
+void Connection::NoteEvent(const xcb_generic_event_t& event) {
+  if (AtOrAfter(event.full_sequence, processed_)) processed_ = event.full_sequence;
+}
+
+void Connection::AwaitProcessed(unsigned int sequence) {
+  if (AtOrAfter(processed_, sequence)) return;
+  xcb_connection_t* c = connection_.get();
+  const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+  // Requests are processed in order: the reply comes after `sequence`'s.
+  const Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, cookie, nullptr));
+  if (!reply) CheckAlive();
+  processed_ = cookie.sequence;
 }
 
 }  // namespace plat::host::x11

@@ -58,7 +58,6 @@ class Connection {
 
   // MIT-SHM: 0 without it, else the minor version (2 passes segments as fds).
   std::optional<std::uint32_t> ShmMinorVersion() const { return shmMinor_; }
-  std::uint8_t ShmCompletionEvent() const { return shmCompletion_; }
   // Requests of this many bytes at most.
   std::size_t MaxRequestBytes() const { return std::size_t{xcb_get_maximum_request_length(connection_.get())} * 4; }
 
@@ -69,6 +68,13 @@ class Connection {
   void Flush() const;
   // Ends the program when the connection is gone.
   void CheckAlive() const;
+
+  // Each event carries the sequence number of the last request the server
+  // had processed when it sent it: the host notes them all here.
+  void NoteEvent(const xcb_generic_event_t& event);
+  // Returns once the server has processed request `sequence`: at once where
+  // an event said so, else after a round trip.
+  void AwaitProcessed(unsigned int sequence);
 
  private:
   Connection() = default;
@@ -84,7 +90,7 @@ class Connection {
   PixelFormat format_;
   Atoms atoms_{};
   std::optional<std::uint32_t> shmMinor_;
-  std::uint8_t shmCompletion_ = 0;
+  unsigned int processed_ = 0;  // the latest request the server is known to have processed
 };
 
 }  // namespace plat::host::x11

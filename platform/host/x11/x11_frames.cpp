@@ -95,12 +95,8 @@ constexpr std::size_t kPutImageHeader = 24;
 
 }  // namespace
 
-Frames::Frames(const Connection& connection, xcb_window_t window, SIZE size, std::function<void(const Frames&)> awaitServer)
-    : connection_(connection),
-      window_(window),
-      size_(size),
-      awaitServer_(std::move(awaitServer)),
-      shm_(connection.ShmMinorVersion().has_value()) {}
+Frames::Frames(Connection& connection, xcb_window_t window, SIZE size)
+    : connection_(connection), window_(window), size_(size), shm_(connection.ShmMinorVersion().has_value()) {}
 
 // The server takes requests in order: it has read a frame before it takes
 // the segment's detach, so a segment may go without waiting for it.
@@ -111,15 +107,8 @@ Frames::~Frames() {
 
 void Frames::Resize(SIZE size) {
   segment_.reset();
-  inFlight_ = false;
+  lastPut_.reset();
   size_ = size;
-}
-
-bool Frames::Completed(const xcb_generic_event_t& event) {
-  const auto& completion = reinterpret_cast<const xcb_shm_completion_event_t&>(event);
-  if (!segment_ || completion.shmseg != segment_->Id()) return false;
-  inFlight_ = false;
-  return true;
 }
 
 bool Frames::EnsureSegment() {
@@ -142,17 +131,19 @@ void Frames::Present(const Surface& pixels, const RECT& rect) {
     PutImage(pixels, rect);
     return;
   }
-  // Only when the server may still be reading the last frame out of the segment.
-  if (inFlight_) awaitServer_(*this);
+  // No completion events are asked for: each would wake the program once
+  // more per frame. The events of the input that led to this frame mostly
+  // show that the server is done with the last one already.
+  if (lastPut_) connection_.AwaitProcessed(*lastPut_);
   const std::size_t stride = connection_.Format().Stride(size_.cx);
   Convert(pixels, rect, segment_->Memory(), stride, POINT{0, 0});
-  xcb_shm_put_image(connection_.Get(), window_, gc_, static_cast<std::uint16_t>(size_.cx),
-                    static_cast<std::uint16_t>(size_.cy), static_cast<std::uint16_t>(rect.left),
-                    static_cast<std::uint16_t>(rect.top), static_cast<std::uint16_t>(rect.right - rect.left),
-                    static_cast<std::uint16_t>(rect.bottom - rect.top), static_cast<std::int16_t>(rect.left),
-                    static_cast<std::int16_t>(rect.top), connection_.Format().depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
-                    segment_->Id(), 0);
-  inFlight_ = true;
+  const xcb_void_cookie_t put = xcb_shm_put_image(
+      connection_.Get(), window_, gc_, static_cast<std::uint16_t>(size_.cx), static_cast<std::uint16_t>(size_.cy),
+      static_cast<std::uint16_t>(rect.left), static_cast<std::uint16_t>(rect.top),
+      static_cast<std::uint16_t>(rect.right - rect.left), static_cast<std::uint16_t>(rect.bottom - rect.top),
+      static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top), connection_.Format().depth,
+      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_->Id(), 0);
+  lastPut_ = put.sequence;
 }
 
 void Frames::PutImage(const Surface& pixels, const RECT& rect) {

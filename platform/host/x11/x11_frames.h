@@ -6,7 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/surface.h"
@@ -19,9 +19,7 @@ class SharedSegment;
 
 class Frames {
  public:
-  // `awaitServer` reads the connection until Completed() has been told that
-  // the server finished the last frame.
-  Frames(const Connection& connection, xcb_window_t window, SIZE size, std::function<void(const Frames&)> awaitServer);
+  Frames(Connection& connection, xcb_window_t window, SIZE size);
   Frames(const Frames&) = delete;
   Frames& operator=(const Frames&) = delete;
   ~Frames();
@@ -30,9 +28,6 @@ class Frames {
   void Present(const Surface& pixels, const RECT& rect);
   // The window's new size in device pixels.
   void Resize(SIZE size);
-  // A ShmCompletion event: true when it was this window's.
-  bool Completed(const xcb_generic_event_t& event);
-  bool InFlight() const { return inFlight_; }
 
  private:
   bool EnsureSegment();
@@ -41,14 +36,15 @@ class Frames {
   // whose top-left pixel is `origin` and whose rows are `stride` bytes apart.
   void Convert(const Surface& pixels, const RECT& rect, std::uint8_t* target, std::size_t stride, POINT origin) const;
 
-  const Connection& connection_;
+  Connection& connection_;
   xcb_window_t window_;
   xcb_gcontext_t gc_ = XCB_NONE;
   SIZE size_;
-  std::function<void(const Frames&)> awaitServer_;
   bool shm_;  // false once shared memory failed, or without it
   std::unique_ptr<SharedSegment> segment_;
-  bool inFlight_ = false;
+  // The request that showed the segment's last frame: the server may read
+  // the segment until it has processed it.
+  std::optional<unsigned int> lastPut_;
   std::vector<std::uint8_t> scratch_;  // one PutImage piece
 };
 

@@ -7,6 +7,7 @@
 #include "host/desktop_lost.h"
 #include "host/device_scale.h"
 #include "host/event_queue.h"
+#include "host/input_check_pacer.h"
 #include "host/wait_set.h"
 #include "host/x11/x11_connection.h"
 #include "host/x11/x11_cursor.h"
@@ -56,8 +57,7 @@ class X11Host final : public Host {
 
   WindowId CreateTopLevel(const WindowSpec& spec) override {
     if (spec.clientSize.cx <= 0 || spec.clientSize.cy <= 0) return 0;
-    auto window = std::make_unique<x11::Window>(*connection_, spec, scale_, appId_,
-                                                [this](const x11::Frames& frames) { AwaitFrame(frames); });
+    auto window = std::make_unique<x11::Window>(*connection_, spec, scale_, appId_);
     if (cursor_.Current() != XCB_NONE) window->SetCursor(cursor_.Current());
     const WindowId id = window->Id();
     windows_[id] = std::move(window);
@@ -137,13 +137,16 @@ class X11Host final : public Host {
       if (Take(event)) return true;
       connection_->Flush();
       if (!wait) {
-        // One poll for the display and the watched descriptors: the message
-        // loop asks between any two messages.
-        if (watched_.Wait(connection_->Fd(), 0) == WaitSet::Wake::Display) ReadConnection();
+        // One poll for the display and the watched descriptors.
+        if (checks_.Due()) {
+          if (watched_.Wait(connection_->Fd(), 0) == WaitSet::Wake::Display) ReadConnection();
+          checks_.Checked();
+        }
         return Take(event);
       }
       ReleaseBurstMemory();
       const WaitSet::Ready ready = watched_.Poll(connection_->Fd(), -1);
+      checks_.Checked();
       watched_.Serve(ready);
       if (ready.wake == WaitSet::Wake::Display) ReadConnection();
       if (Take(event)) return true;
@@ -181,16 +184,6 @@ class X11Host final : public Host {
   void ReadConnection() {
     while (x11::GenericEvent e{xcb_poll_for_event(connection_->Get())}) Translate(*e);
     connection_->CheckAlive();
-  }
-
-  // Reads the connection until the server has finished reading `frames`'
-  // last frame out of shared memory; the events met on the way are queued.
-  void AwaitFrame(const x11::Frames& frames) {
-    while (frames.InFlight()) {
-      x11::GenericEvent e{xcb_wait_for_event(connection_->Get())};
-      if (!e) connection_->CheckAlive();
-      if (e) Translate(*e);
-    }
   }
 
   bool Take(Event& event) {
@@ -243,6 +236,7 @@ class X11Host final : public Host {
   ScaleFactor scale_;
   EventQueue events_;
   WaitSet watched_;
+  InputCheckPacer checks_;
   x11::Keyboard keyboard_;
   x11::Cursor cursor_;
   x11::Pointer pointer_;
@@ -256,6 +250,7 @@ class X11Host final : public Host {
 };
 
 void X11Host::Translate(const xcb_generic_event_t& e) {
+  connection_->NoteEvent(e);
   const std::uint8_t type = e.response_type & 0x7F;
   if (type == 0) {
     TranslateError(reinterpret_cast<const xcb_generic_error_t&>(e));
@@ -264,12 +259,6 @@ void X11Host::Translate(const xcb_generic_event_t& e) {
   if (keyboard_.Take(e)) return;
   if (xsettings_->Take(e)) {
     FollowScale();
-    return;
-  }
-  if (connection_->ShmCompletionEvent() && type == connection_->ShmCompletionEvent()) {
-    for (const auto& [id, window] : windows_) {
-      if (window->FramesOf().Completed(e)) break;
-    }
     return;
   }
   switch (type) {

@@ -30,16 +30,14 @@ std::uint16_t Extent(LONG device) { return static_cast<std::uint16_t>(std::clamp
 
 }  // namespace
 
-Window::Window(const Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId,
-               std::function<void(const Frames&)> awaitServer)
+Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId)
     : connection_(connection),
       id_(xcb_generate_id(connection.Get())),
       scale_(scale),
       logicalSize_(spec.clientSize),
       position_(spec.position),
       popup_(spec.popup),
-      frames_(connection, id_, SIZE{Extent(scale.ToDevice(spec.clientSize.cx)), Extent(scale.ToDevice(spec.clientSize.cy))},
-              std::move(awaitServer)) {
+      frames_(connection, id_, SIZE{Extent(scale.ToDevice(spec.clientSize.cx)), Extent(scale.ToDevice(spec.clientSize.cy))}) {
   xcb_connection_t* c = connection.Get();
   const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE |

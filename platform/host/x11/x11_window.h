@@ -4,7 +4,6 @@
 
 #include <xcb/xcb.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,10 +15,8 @@ namespace plat::host::x11 {
 
 class Window {
  public:
-  // Made hidden, at `scale` times the spec's size. `awaitServer` is the
-  // frames' (see Frames).
-  Window(const Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId,
-         std::function<void(const Frames&)> awaitServer);
+  // Made hidden, at `scale` times the spec's size.
+  Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId);
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window();
@@ -40,7 +37,6 @@ class Window {
   // `rect` is logical; `pixels` are the whole client area at device size.
   void Present(const Surface& pixels, const RECT& rect);
   void SetCursor(xcb_cursor_t cursor);
-  Frames& FramesOf() { return frames_; }
 
   // What the server says about the window's mapping; each returns the
   // event to deliver (Minimized, Restored) or Quit for none.
