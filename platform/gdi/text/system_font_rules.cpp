@@ -1,11 +1,15 @@
 #include "system_font_rules.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -90,19 +94,39 @@ std::string XmlEscaped(std::string_view text) {
   return out;
 }
 
+// The whole of a file; nullopt when it cannot be read. Read without a
+// stream, whose locale the program would otherwise set up for this alone.
+std::optional<std::string> ReadText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  close(fd);
+  if (n != 0) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 bool LoadFontRules(FcConfig* config, const std::string& mainFile) {
   const auto* file = reinterpret_cast<const FcChar8*>(mainFile.c_str());
-  std::ifstream in(mainFile, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::string> read = ReadText(mainFile);
+  std::string text = read.value_or(std::string());
   // The main file names the directories and includes conf.d, the bulk of the
   // parsing; that one include is replaced by an include of each file of it
   // that is kept. A file of another shape is loaded whole.
   constexpr std::string_view kConfD = ">conf.d</include>";
   const std::size_t end = text.find(kConfD);
   const std::size_t begin = end == std::string::npos ? end : text.rfind("<include", end);
-  if (!in || begin == std::string::npos) return LoadWhole(config, file);
+  if (!read || begin == std::string::npos) return LoadWhole(config, file);
   const std::filesystem::path confD = std::filesystem::path(mainFile).parent_path() / "conf.d";
   std::string kept;
   for (const std::string& name : RuleFiles(confD)) {
