@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "base/png.h"
 
@@ -63,6 +65,36 @@ void HeadlessHost::Move(WindowId window, POINT position) {
 
 void HeadlessHost::Activate(WindowId window) {
   if (FindMutable(window)) active_ = window;
+}
+
+namespace {
+
+// Memory of the host's own for a window's surface.
+class HeldPixels final : public Surface::Storage {
+ public:
+  explicit HeldPixels(std::size_t count) : pixels_(count) {}
+  std::uint32_t* Pixels() override { return pixels_.data(); }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace
+
+std::optional<Surface> HeadlessHost::CreateSurface(WindowId window, SIZE size) {
+  Window* w = FindMutable(window);
+  if (!handsOutSurfaces_ || !w || size.cx < 0 || size.cy < 0 ||
+      std::int64_t{size.cx} * size.cy > Surface::kMaxPixels) {
+    return std::nullopt;
+  }
+  std::optional<Surface> surface = Surface::OnStorage(
+      size.cx, size.cy, std::make_unique<HeldPixels>(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy)));
+  if (surface) w->handedOut = surface->Pixels().data();
+  return surface;
+}
+
+void HeadlessHost::AwaitSurface(WindowId window) {
+  if (Window* w = FindMutable(window)) ++w->surfaceAwaits;
 }
 
 void HeadlessHost::Present(WindowId window, const Surface& pixels, const RECT& rect) {

@@ -50,6 +50,10 @@ class HeadlessHost final : public Host {
     Surface shown;                // what the desktop shows of the window (frame and client area), device pixels
     std::vector<RECT> presented;  // each presented rectangle, clipped, in order (device pixels)
     int movesBegun = 0;           // BeginMove calls
+    // Where the host hands out surfaces: the memory of the last one handed
+    // out for the window, and AwaitSurface calls.
+    const std::uint32_t* handedOut = nullptr;
+    int surfaceAwaits = 0;
     std::vector<POINT> windowMenus;  // ShowWindowMenu calls, client coordinates
   };
   struct ImageCursor {
@@ -68,6 +72,12 @@ class HeadlessHost final : public Host {
   bool DrawsFrames() const override { return drawsFrames_; }
   // For windows made from now on: false leaves the frames to the window system.
   void SetDrawsFrames(bool draws) { drawsFrames_ = draws; }
+
+  // Whether CreateSurface hands out surfaces, as a host sharing memory with
+  // its display server does; by default it does not.
+  void SetHandsOutSurfaces(bool hands) { handsOutSurfaces_ = hands; }
+  std::optional<Surface> CreateSurface(WindowId window, SIZE size) override;
+  void AwaitSurface(WindowId window) override;
 
   WindowId CreateTopLevel(const WindowSpec& spec) override;
   void DestroyTopLevel(WindowId window) override;
@@ -154,6 +164,7 @@ class HeadlessHost final : public Host {
   Cursor cursor_ = SystemCursor::Arrow;
   ScaleFactor scale_;
   bool drawsFrames_ = true;
+  bool handsOutSurfaces_ = false;
   SIZE screen_{1280, 800};
   RECT workArea_{0, 0, 1280, 800};
 

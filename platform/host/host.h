@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/scale_factor.h"
@@ -134,6 +135,17 @@ class Host {
   virtual void Move(WindowId window, POINT position) = 0;
   // Raises the window and gives it the desktop's keyboard focus.
   virtual void Activate(WindowId window) = 0;
+
+  // A surface for the window system to draw `window` in, the whole window at
+  // `size` device pixels, zero-filled, from a host that can show pixels from
+  // where they are drawn (memory shared with the display server): presenting
+  // from it copies nothing. Nullopt where the host cannot; the window system
+  // then keeps pixels of its own.
+  virtual std::optional<Surface> CreateSurface(WindowId, SIZE) { return std::nullopt; }
+  // The window system is about to draw into the surface CreateSurface gave
+  // for `window`: a host whose display server may still be reading pixels
+  // presented from it returns once the server has done.
+  virtual void AwaitSurface(WindowId) {}
 
   // Shows `rect` (logical window coordinates, clipped to the surface) of
   // `pixels`, which is the whole window at device size: its client area, and

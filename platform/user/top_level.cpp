@@ -27,6 +27,24 @@ bool FitsSurface(const RECT& window, ScaleFactor scale) {
          Surface::kMaxPixels;
 }
 
+SIZE DeviceSize(const Window& w) {
+  const RECT whole = WholeWindow(w);
+  return SIZE{static_cast<LONG>(w.top->scale.ToDevice(whole.right)),
+              static_cast<LONG>(w.top->scale.ToDevice(whole.bottom))};
+}
+
+// A surface of the host window's own, where it has one, for the pixels the
+// window already has: the host then shows them from where they are drawn.
+void MoveToHostSurface(Window& w, host::Host& host) {
+  if (!w.top->surface) return;
+  const SIZE size = DeviceSize(w);
+  std::optional<Surface> surface = host.CreateSurface(w.top->hostWindow, size);
+  if (!surface || surface->Width() != w.top->surface->Width() || surface->Height() != w.top->surface->Height()) return;
+  std::ranges::copy(w.top->surface->Pixels(), surface->Pixels().begin());
+  // DCs still open on the old pixels keep them alive and draw there harmlessly.
+  w.top->surface = std::make_shared<Surface>(std::move(*surface));
+}
+
 }  // namespace
 
 bool MakeTopLevel(Window& w) {
@@ -44,13 +62,15 @@ bool MakeTopLevel(Window& w) {
 }
 
 std::shared_ptr<Surface> SurfaceOf(Window& w) {
+  host::Host* host = CurrentHost();
+  const host::WindowId id = host ? w.top->hostWindow : 0;
   if (!w.top->surface) {
-    const ScaleFactor scale = w.top->scale;
-    const RECT whole = WholeWindow(w);
-    if (auto surface = Surface::Create(static_cast<int>(scale.ToDevice(whole.right)),
-                                       static_cast<int>(scale.ToDevice(whole.bottom)))) {
-      w.top->surface = std::make_shared<Surface>(std::move(*surface));
-    }
+    const SIZE size = DeviceSize(w);
+    std::optional<Surface> surface = id ? host->CreateSurface(id, size) : std::nullopt;
+    if (!surface) surface = Surface::Create(size.cx, size.cy);
+    if (surface) w.top->surface = std::make_shared<Surface>(std::move(*surface));
+  } else if (id) {
+    host->AwaitSurface(id);
   }
   return w.top->surface;
 }
@@ -120,6 +140,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     w.top->hostWindow = host->CreateTopLevel(spec);
     if (!w.top->hostWindow) return;
     w.top->hostSize = spec.clientSize;
+    MoveToHostSurface(w, *host);
     UpdateHostIcon(w);
   }
   host->Show(w.top->hostWindow, mode);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -149,6 +150,45 @@ TEST(Surface, AdoptsPixelsOnlyOfExactlyItsSize) {
     }
   }
   static_assert(std::int64_t{kSide} * kSide == plat::Surface::kMaxPixels);
+}
+
+// Memory handed in as storage: pixels are drawn there, not into a copy.
+class ArrayStorage final : public plat::Surface::Storage {
+ public:
+  explicit ArrayStorage(std::span<std::uint32_t> memory, bool* gone) : memory_(memory), gone_(gone) {}
+  ~ArrayStorage() override { *gone_ = true; }
+  std::uint32_t* Pixels() override { return memory_.data(); }
+
+ private:
+  std::span<std::uint32_t> memory_;
+  bool* gone_;
+};
+
+TEST(Surface, OnStorageDrawsInThatMemoryUntilTheLastSurfaceHoldingItGoes) {
+  std::array<std::uint32_t, 6> memory;
+  memory.fill(0xDEADBEEF);
+  bool gone = false;
+  auto s = plat::Surface::OnStorage(3, 2, std::make_unique<ArrayStorage>(memory, &gone));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(memory, (std::array<std::uint32_t, 6>{}));  // zero-filled, as Create's
+  s->Row(1)[2] = 0x123456;
+  EXPECT_EQ(memory[5], 0x123456u);
+
+  const plat::Surface copy = s->Clone();
+  EXPECT_NE(copy.Pixels().data(), memory.data());
+  EXPECT_EQ(copy.Row(1)[2], 0x123456u);
+
+  plat::Surface moved = std::move(*s);
+  EXPECT_EQ(moved.Pixels().data(), memory.data());
+  EXPECT_EQ(s->Width(), 0);
+  EXPECT_TRUE(s->Pixels().empty());
+  s.reset();
+  EXPECT_FALSE(gone);
+  moved = plat::Surface();
+  EXPECT_TRUE(gone);
+
+  EXPECT_FALSE(plat::Surface::OnStorage(3, 2, nullptr));
+  EXPECT_FALSE(plat::Surface::OnStorage(-1, 2, std::make_unique<ArrayStorage>(memory, &gone)));
 }
 
 TEST(Text, ConvertsBetweenUtf16Utf32AndUtf8) {

@@ -200,6 +200,34 @@ TEST_F(X11HostOnX, PresentsOnlyTheGivenRectangleAtTheClientPosition) {
   EXPECT_TRUE(PumpUntil([&] { return ScreenShows(origin, frame, RECT{50, 40, 64, 48}); }));
 }
 
+// The surface the host hands out lies in memory the server reads: a present
+// sends which part to show, and only that part changes on the screen though
+// the whole surface was drawn over.
+TEST_F(X11HostOnX, PresentsFromItsOwnSurfaceOnlyTheGivenRectangle) {
+  const POINT origin{40, 30};
+  const SIZE size{64, 48};
+  const plat::Surface quadrants = Quadrants(size.cx, size.cy);
+  const WindowId window = OpenWindow(L"Shared surface", origin, size, quadrants);
+  std::optional<plat::Surface> surface = host_->CreateSurface(window, size);
+  ASSERT_TRUE(surface) << "Xvfb shares memory: the host should hand out a surface";
+  std::ranges::copy(quadrants.Pixels(), surface->Pixels().begin());
+  host_->Present(window, *surface, RECT{0, 0, size.cx, size.cy});
+  ASSERT_TRUE(PumpUntil([&] { return ScreenShows(origin, quadrants, RECT{0, 0, size.cx, size.cy}); }));
+
+  // Drawn over again straight after, before the server has said anything.
+  host_->AwaitSurface(window);
+  for (std::uint32_t& p : surface->Pixels()) p = 0x00204060;
+  const RECT part{10, 8, 30, 20};
+  host_->Present(window, *surface, part);
+  ASSERT_TRUE(PumpUntil([&] { return ScreenShows(origin, *surface, part); }));
+  for (const RECT& untouched : {RECT{0, 0, 64, 8}, RECT{0, 20, 64, 48}, RECT{0, 8, 10, 20}, RECT{30, 8, 64, 20}}) {
+    EXPECT_TRUE(ScreenShows(origin, quadrants, untouched))
+        << untouched.left << "," << untouched.top << " - " << untouched.right << "," << untouched.bottom;
+  }
+  // A surface of another size than the window's is not handed out.
+  EXPECT_FALSE(host_->CreateSurface(window, SIZE{size.cx + 1, size.cy}));
+}
+
 TEST_F(X11HostOnX, IconAndTitleReachTheWindow) {
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Icon test", POINT{0, 0}, SIZE{20, 20}, Quadrants(20, 20), &xWindow);

@@ -136,5 +136,49 @@ TEST_F(Painting, ASystemColourChangeReachesTheTopLevelWindowAndRepaintsEverythin
   SetSysColors(1, &index, &face);
 }
 
+// Paints nothing and erases nothing: what was drawn stays.
+LRESULT CALLBACK KeepingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A host that shares memory with its display server hands out the surfaces
+// windows are drawn in: what a window had before it was first shown moves
+// there, and each drawing asks the host first, whose server may still be
+// reading the last frame.
+TEST_F(Painting, AHostsOwnSurfaceTakesThePixelsAndIsAskedBeforeEachDrawing) {
+  Host().SetHandsOutSurfaces(true);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = KeepingProc;
+  wc.lpszClassName = L"Keeping";
+  RegisterClassW(&wc);
+  const HWND window = CreateWindowExW(0, L"Keeping", L"kept", WS_POPUP, 40, 40, 30, 20, nullptr, nullptr, nullptr,
+                                      nullptr);
+  HDC hdc = GetDC(window);
+  SetPixel(hdc, 3, 4, RGB(0x12, 0x34, 0x56));
+  ReleaseDC(window, hdc);
+  ShowWindow(window, SW_SHOWNA);
+  Pump();
+
+  const plat::host::HeadlessHost::Window* shown = Host().Find(HostWindow(window));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->handedOut, nullptr);
+  EXPECT_EQ(plat::ColorFromPixel(Host().Snapshot(HostWindow(window))->Row(4)[3]), RGB(0x12, 0x34, 0x56));
+
+  const int awaits = shown->surfaceAwaits;
+  hdc = GetDC(window);
+  SetPixel(hdc, 29, 19, RGB(0xAB, 0xCD, 0xEF));
+  ReleaseDC(window, hdc);
+  EXPECT_GT(shown->surfaceAwaits, awaits);
+  EXPECT_EQ(plat::ColorFromPixel(shown->handedOut[19 * 30 + 29]), RGB(0xAB, 0xCD, 0xEF));
+  DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace user_test

@@ -81,7 +81,7 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   std::string reason;
   {
     SetupReason capture;
-    self->connection_.reset(xcb_connect(nullptr, &screenNumber));
+    self->connection_ = ConnectionPtr(xcb_connect(nullptr, &screenNumber), Disconnect{});
     reason = capture.Take();
   }
   if (const int code = xcb_connection_has_error(self->connection_.get())) {

@@ -47,6 +47,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   xcb_connection_t* Get() const { return connection_.get(); }
+  // The connection, kept open as long as the caller holds it.
+  const ConnectionPtr& Shared() const { return connection_; }
   const xcb_screen_t& Screen() const { return *screen_; }
   xcb_window_t Root() const { return screen_->root; }
   int ScreenNumber() const { return screenNumber_; }

@@ -12,11 +12,12 @@
 namespace plat::host::x11 {
 
 // A segment the server reads the window's pixels from: passed to it as a
-// file descriptor where MIT-SHM 1.2 can, else a System V segment.
+// file descriptor where MIT-SHM 1.2 can, else a System V segment. It keeps
+// the connection open, to give the segment back when it goes.
 class SharedSegment {
  public:
-  static std::unique_ptr<SharedSegment> Create(const Connection& connection, std::size_t bytes) {
-    auto segment = std::unique_ptr<SharedSegment>(new SharedSegment(connection.Get()));
+  static std::shared_ptr<SharedSegment> Create(const Connection& connection, std::size_t bytes) {
+    auto segment = std::shared_ptr<SharedSegment>(new SharedSegment(connection.Shared()));
     segment->bytes_ = bytes;
     segment->id_ = xcb_generate_id(connection.Get());
     if (connection.ShmMinorVersion().value_or(0) >= 2 && segment->CreatePassed()) return segment;
@@ -26,7 +27,7 @@ class SharedSegment {
   SharedSegment(const SharedSegment&) = delete;
   SharedSegment& operator=(const SharedSegment&) = delete;
   ~SharedSegment() {
-    if (attached_) xcb_shm_detach(connection_, id_);
+    if (attached_) xcb_shm_detach(connection_.get(), id_);
     if (mapped_) munmap(memory_, bytes_);
     if (sysv_) shmdt(memory_);
   }
@@ -36,14 +37,15 @@ class SharedSegment {
   std::size_t Bytes() const { return bytes_; }
 
  private:
-  explicit SharedSegment(xcb_connection_t* connection) : connection_(connection) {}
+  explicit SharedSegment(ConnectionPtr connection) : connection_(std::move(connection)) {}
 
   bool CreatePassed() {
+    xcb_connection_t* c = connection_.get();
     const Reply<xcb_shm_create_segment_reply_t> reply(xcb_shm_create_segment_reply(
-        connection_, xcb_shm_create_segment(connection_, id_, static_cast<std::uint32_t>(bytes_), 0), nullptr));
+        c, xcb_shm_create_segment(c, id_, static_cast<std::uint32_t>(bytes_), 0), nullptr));
     if (!reply || reply->nfd != 1) return false;
     attached_ = true;
-    const int fd = xcb_shm_create_segment_reply_fds(connection_, reply.get())[0];
+    const int fd = xcb_shm_create_segment_reply_fds(c, reply.get())[0];
     void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (memory == MAP_FAILED) return false;
@@ -63,15 +65,15 @@ class SharedSegment {
     memory_ = memory;
     sysv_ = true;
     // Asked once: a server on another machine refuses the segment.
-    const GenericError error(
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, id_, static_cast<std::uint32_t>(shmid), 1)));
+    const GenericError error(xcb_request_check(
+        connection_.get(), xcb_shm_attach_checked(connection_.get(), id_, static_cast<std::uint32_t>(shmid), 1)));
     // Removed now, it goes away with the last process that has it attached.
     shmctl(shmid, IPC_RMID, nullptr);
     attached_ = !error;
     return attached_;
   }
 
-  xcb_connection_t* connection_;
+  ConnectionPtr connection_;
   xcb_shm_seg_t id_ = 0;
   void* memory_ = nullptr;
   std::size_t bytes_ = 0;
@@ -81,6 +83,16 @@ class SharedSegment {
 };
 
 namespace {
+
+// A segment as the memory of the window system's surface.
+class SegmentStorage final : public Surface::Storage {
+ public:
+  explicit SegmentStorage(std::shared_ptr<SharedSegment> segment) : segment_(std::move(segment)) {}
+  std::uint32_t* Pixels() override { return reinterpret_cast<std::uint32_t*>(segment_->Memory()); }
+
+ private:
+  std::shared_ptr<SharedSegment> segment_;
+};
 
 // One 8-bit channel placed under `mask`.
 std::uint32_t Channel(std::uint32_t value8, std::uint32_t mask) {
@@ -111,6 +123,26 @@ void Frames::Resize(SIZE size) {
   size_ = size;
 }
 
+std::optional<Surface> Frames::CreateSurface(SIZE size) {
+  const PixelFormat& format = connection_.Format();
+  // The server takes the surface's pixels as they are; a visual with alpha
+  // would take their alpha too, which the window system leaves clear.
+  if (!shm_ || !format.IsSurfaceLayout() || format.depth != 24 || size.cx != size_.cx || size.cy != size_.cy) {
+    return std::nullopt;
+  }
+  std::shared_ptr<SharedSegment> segment =
+      SharedSegment::Create(connection_, format.Stride(size.cx) * static_cast<std::size_t>(size.cy));
+  shm_ = segment != nullptr;
+  if (!segment) return std::nullopt;
+  std::optional<Surface> surface = Surface::OnStorage(size.cx, size.cy, std::make_unique<SegmentStorage>(segment));
+  if (surface) drawn_ = segment;
+  return surface;
+}
+
+void Frames::AwaitServer() {
+  if (lastPut_) connection_.AwaitProcessed(*lastPut_);
+}
+
 bool Frames::EnsureSegment() {
   if (segment_) return true;
   if (!shm_) return false;
@@ -127,22 +159,31 @@ void Frames::Present(const Surface& pixels, const RECT& rect) {
     const std::uint32_t noExposures = 0;
     xcb_create_gc(connection_.Get(), gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   }
+  const std::shared_ptr<SharedSegment> drawn = drawn_.lock();
+  if (drawn && pixels.Pixels().data() == reinterpret_cast<const std::uint32_t*>(drawn->Memory()) &&
+      pixels.Width() == size_.cx && pixels.Height() == size_.cy) {
+    Put(*drawn, rect);
+    return;
+  }
   if (!EnsureSegment()) {
     PutImage(pixels, rect);
     return;
   }
-  // No completion events are asked for: each would wake the program once
-  // more per frame. The events of the input that led to this frame mostly
-  // show that the server is done with the last one already.
-  if (lastPut_) connection_.AwaitProcessed(*lastPut_);
-  const std::size_t stride = connection_.Format().Stride(size_.cx);
-  Convert(pixels, rect, segment_->Memory(), stride, POINT{0, 0});
+  AwaitServer();
+  Convert(pixels, rect, segment_->Memory(), connection_.Format().Stride(size_.cx), POINT{0, 0});
+  Put(*segment_, rect);
+}
+
+// No completion event is asked for: each would wake the program once more
+// per frame. The events of the input that led to the next frame mostly show
+// that the server is done with this one already.
+void Frames::Put(const SharedSegment& segment, const RECT& rect) {
   const xcb_void_cookie_t put = xcb_shm_put_image(
       connection_.Get(), window_, gc_, static_cast<std::uint16_t>(size_.cx), static_cast<std::uint16_t>(size_.cy),
       static_cast<std::uint16_t>(rect.left), static_cast<std::uint16_t>(rect.top),
       static_cast<std::uint16_t>(rect.right - rect.left), static_cast<std::uint16_t>(rect.bottom - rect.top),
       static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top), connection_.Format().depth,
-      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_->Id(), 0);
+      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment.Id(), 0);
   lastPut_ = put.sequence;
 }
 

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,13 @@ class Frames {
   Frames& operator=(const Frames&) = delete;
   ~Frames();
 
+  // A surface in shared memory for the window system to draw the window in,
+  // `size` device pixels, where the server takes pixels in the surface's
+  // layout; presenting from it sends only which part to show. Nullopt
+  // otherwise.
+  std::optional<Surface> CreateSurface(SIZE size);
+  // Returns once the server has read the last frame presented.
+  void AwaitServer();
   // Shows `rect` (device pixels, within the size) of `pixels`.
   void Present(const Surface& pixels, const RECT& rect);
   // The window's new size in device pixels.
@@ -31,6 +39,7 @@ class Frames {
 
  private:
   bool EnsureSegment();
+  void Put(const SharedSegment& segment, const RECT& rect);
   void PutImage(const Surface& pixels, const RECT& rect);
   // Writes `rect` of `pixels` in the visual's layout into `target`, an image
   // whose top-left pixel is `origin` and whose rows are `stride` bytes apart.
@@ -41,9 +50,10 @@ class Frames {
   xcb_gcontext_t gc_ = XCB_NONE;
   SIZE size_;
   bool shm_;  // false once shared memory failed, or without it
-  std::unique_ptr<SharedSegment> segment_;
-  // The request that showed the segment's last frame: the server may read
-  // the segment until it has processed it.
+  std::shared_ptr<SharedSegment> segment_;  // frames converted into the server's layout
+  std::weak_ptr<SharedSegment> drawn_;      // the surface handed to the window system
+  // The request that showed the last frame: the server may read its segment
+  // until it has processed it.
   std::optional<unsigned int> lastPut_;
   std::vector<std::uint8_t> scratch_;  // one PutImage piece
 };

@@ -97,6 +97,15 @@ class X11Host final : public Host {
     if (x11::Window* w = Find(window)) w->Activate(lastUserTime_);
   }
 
+  std::optional<Surface> CreateSurface(WindowId window, SIZE size) override {
+    x11::Window* w = Find(window);
+    return w ? w->CreateSurface(size) : std::nullopt;
+  }
+
+  void AwaitSurface(WindowId window) override {
+    if (x11::Window* w = Find(window)) w->AwaitSurface();
+  }
+
   void Present(WindowId window, const Surface& pixels, const RECT& rect) override {
     if (x11::Window* w = Find(window)) w->Present(pixels, rect);
     connection_->Flush();

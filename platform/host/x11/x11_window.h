@@ -34,6 +34,9 @@ class Window {
   void Activate(xcb_timestamp_t userTime);
   // The window's pixels are now at `scale`: it takes its new device size.
   void Rescale(ScaleFactor scale);
+  // See Frames.
+  std::optional<Surface> CreateSurface(SIZE size) { return frames_.CreateSurface(size); }
+  void AwaitSurface() { frames_.AwaitServer(); }
   // `rect` is logical; `pixels` are the whole client area at device size.
   void Present(const Surface& pixels, const RECT& rect);
   void SetCursor(xcb_cursor_t cursor);

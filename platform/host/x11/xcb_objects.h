@@ -22,6 +22,8 @@ using GenericError = Reply<xcb_generic_error_t>;
 struct Disconnect {
   void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
-using ConnectionPtr = std::unique_ptr<xcb_connection_t, Disconnect>;
+// Shared: what the server holds for the program (a shared memory segment)
+// may outlive the host, and is given back on the connection it came from.
+using ConnectionPtr = std::shared_ptr<xcb_connection_t>;
 
 }  // namespace plat::host::x11
