@@ -17,6 +17,7 @@
 
 #include "base/surface.h"
 #include "base/text.h"
+#include "host/x11/x11_cursor.h"
 #include "host/x11/x11_host.h"
 #include "win/virtual_keys.h"
 #include "x11_probe.h"
@@ -176,6 +177,18 @@ plat::Surface Quadrants(int width, int height) {
     }
   }
   return s;
+}
+
+// RENDER takes a cursor image premultiplied, in the server's byte order,
+// which need not be ours (a big-endian server across the network).
+TEST(X11CursorImage, IsPremultipliedInTheServersByteOrder) {
+  plat::Surface image = *plat::Surface::Create(4, 1);
+  const std::uint32_t pixels[] = {0xFF102030, 0x80FF0000, 0x00FFFFFF, 0x01FFFFFF};
+  std::copy(std::begin(pixels), std::end(pixels), image.Pixels().begin());
+  const std::vector<std::uint8_t> lsb = plat::host::x11::CursorImageBytes(image, true);
+  const std::vector<std::uint8_t> msb = plat::host::x11::CursorImageBytes(image, false);
+  EXPECT_EQ(lsb, (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 0xFF, 0x00, 0x00, 0x80, 0x80, 0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(msb, (std::vector<std::uint8_t>{0xFF, 0x10, 0x20, 0x30, 0x80, 0x80, 0x00, 0x00, 0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
 TEST_F(X11HostOnX, PresentsOnlyTheGivenRectangleAtTheClientPosition) {

@@ -41,6 +41,21 @@ xcb_render_pictformat_t Argb32(xcb_connection_t* c) {
 
 }  // namespace
 
+std::vector<std::uint8_t> CursorImageBytes(const Surface& image, bool lsbFirst) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(image.Pixels().size() * 4);
+  for (const std::uint32_t p : image.Pixels()) {
+    const std::uint32_t a = p >> 24;
+    const auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
+    const std::uint32_t premultiplied = a << 24 | channel(16) | channel(8) | channel(0);
+    for (int i = 0; i < 4; ++i) {
+      const int shift = 8 * (lsbFirst ? i : 3 - i);
+      bytes.push_back(static_cast<std::uint8_t>(premultiplied >> shift));
+    }
+  }
+  return bytes;
+}
+
 Cursor::~Cursor() {
   xcb_connection_t* c = connection_.Get();
   for (const xcb_cursor_t cursor : system_) {
@@ -75,17 +90,7 @@ xcb_cursor_t Cursor::Image(const Surface& image, POINT hotSpot) {
   if (!argb32_) argb32_ = Argb32(c);
   const xcb_render_pictformat_t format = argb32_;
   if (!format) return XCB_NONE;
-  // RENDER takes premultiplied alpha.
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(image.Pixels().size());
-  for (int y = 0; y < image.Height(); ++y) {
-    for (int x = 0; x < image.Width(); ++x) {
-      const std::uint32_t p = image.Row(y)[x];
-      const std::uint32_t a = p >> 24;
-      const auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * a + 127) / 255 << shift; };
-      pixels.push_back(a << 24 | channel(16) | channel(8) | channel(0));
-    }
-  }
+  const std::vector<std::uint8_t> pixels = CursorImageBytes(image, connection_.Format().lsbFirst);
   const auto width = static_cast<std::uint16_t>(image.Width());
   const auto height = static_cast<std::uint16_t>(image.Height());
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -93,8 +98,7 @@ xcb_cursor_t Cursor::Image(const Surface& image, POINT hotSpot) {
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, pixmap, 0, nullptr);
   xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, height, 0, 0, 0, 32,
-                static_cast<std::uint32_t>(pixels.size() * sizeof(std::uint32_t)),
-                reinterpret_cast<const std::uint8_t*>(pixels.data()));
+                static_cast<std::uint32_t>(pixels.size()), pixels.data());
   const xcb_render_picture_t picture = xcb_generate_id(c);
   xcb_render_create_picture(c, picture, pixmap, format, 0, nullptr);
   const xcb_cursor_t cursor = xcb_generate_id(c);

@@ -5,6 +5,8 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "base/surface.h"
 #include "host/host.h"
@@ -13,6 +15,10 @@
 struct xcb_cursor_context_t;
 
 namespace plat::host::x11 {
+
+// An image cursor's pixels as RENDER takes them in a 32-bit ZPixmap: alpha
+// premultiplied, each pixel in the server's image byte order.
+std::vector<std::uint8_t> CursorImageBytes(const Surface& image, bool lsbFirst);
 
 class Cursor {
  public:
