@@ -162,6 +162,8 @@ void Frames::Present(const Surface& pixels, const RECT& rect) {
   const std::shared_ptr<SharedSegment> drawn = drawn_.lock();
   if (drawn && pixels.Pixels().data() == reinterpret_cast<const std::uint32_t*>(drawn->Memory()) &&
       pixels.Width() == size_.cx && pixels.Height() == size_.cy) {
+    // A segment for converted frames (of pixels of the window's old size) is no longer needed.
+    segment_.reset();
     Put(*drawn, rect);
     return;
   }
