@@ -5,8 +5,9 @@
 // scale the desktop draws the window at that device scale (1 to 4), and the
 // peak memory of the process is printed too. With --x11 every frame is also
 // presented through the X11 host to a window on DISPLAY, so that the figures
-// include the desktop host's own frame path (converting and sending the
-// changed pixels); the input stays scripted.
+// include the desktop host's own frame path (the window drawn in the
+// host's shared memory where it has some, the changed pixels sent); the
+// input stays scripted.
 //
 //   table_bench [clicks] [scale] [--x11]
 #include <sys/resource.h>
@@ -76,6 +77,10 @@ class MirroredHost final : public plat::host::Host {
   }
   void Move(plat::host::WindowId window, POINT position) override { script_.Move(window, position); }
   void Activate(plat::host::WindowId window) override { script_.Activate(window); }
+  std::optional<plat::Surface> CreateSurface(plat::host::WindowId window, SIZE size) override {
+    return desktop_->CreateSurface(mirrors_[window], size);
+  }
+  void AwaitSurface(plat::host::WindowId window) override { desktop_->AwaitSurface(mirrors_[window]); }
   void Present(plat::host::WindowId window, const plat::Surface& pixels, const RECT& rect) override {
     desktop_->Present(mirrors_[window], pixels, rect);
   }
@@ -85,7 +90,7 @@ class MirroredHost final : public plat::host::Host {
   SIZE ScreenSize() const override { return script_.ScreenSize(); }
   RECT WorkArea() const override { return script_.WorkArea(); }
   bool NextEvent(plat::host::Event& event, bool wait) override {
-    // The desktop's events (exposures, frames completed) are taken and dropped.
+    // The desktop's events (exposures) are taken and dropped.
     plat::host::Event ignored;
     while (desktop_->NextEvent(ignored, false)) {
     }
