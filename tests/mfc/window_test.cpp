@@ -47,7 +47,7 @@ TEST_F(Windows, AWindowHasOneObjectAndAnObjectOneWindow) {
              EXPECT_EQ(other.Detach(), push);
              EXPECT_EQ(CWnd::FromHandlePermanent(push), nullptr);
              // A plain button again: its own procedure, no object.
-             first.SubclassDlgItem(IDC_PUSH, &dialog);
+             EXPECT_TRUE(first.SubclassWindow(push));
              EXPECT_EQ(CWnd::FromHandlePermanent(push), &first);
              first.UnsubclassWindow();
              dialog.EndDialog(IDOK);

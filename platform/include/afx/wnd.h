@@ -51,7 +51,6 @@ class CWnd : public CCmdTarget {
   // PreSubclassWindow runs first, so whatever it sends reaches only the
   // window's original procedure.
   BOOL SubclassWindow(HWND hWnd);
-  BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
 
   // Creates a window bound to this object before its first message.
