@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "prefault.h"
+
 namespace plat {
 
 std::optional<Surface> Surface::Create(int width, int height) {
@@ -11,7 +13,7 @@ std::optional<Surface> Surface::Create(int width, int height) {
   if (static_cast<std::int64_t>(width) * height > kMaxPixels) return std::nullopt;
   Surface surface;
   try {
-    surface.pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    ResizePrefaulted(surface.pixels_, static_cast<std::size_t>(width) * height);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -62,6 +64,8 @@ Surface Surface::Clone() const {
   Surface copy;
   copy.width_ = width_;
   copy.height_ = height_;
+  copy.pixels_.reserve(Count());
+  PrefaultForWrite(copy.pixels_.data(), Count() * sizeof(std::uint32_t));
   copy.pixels_.assign(data_, data_ + Count());
   copy.data_ = copy.pixels_.data();
   return copy;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/prefault.h"
 #include "res/byte_reader.h"
 #include "res/dib_decoder.h"
 
@@ -188,7 +189,7 @@ std::optional<DibDecoded> DecodeDibColour(Bytes dib, DibKind kind) {
   image.width = layout->width;
   image.height = layout->rows;
   image.bitsPerPixel = layout->bitCount;
-  image.pixels.resize(static_cast<std::size_t>(layout->width) * layout->rows);
+  ResizePrefaulted(image.pixels, static_cast<std::size_t>(layout->width) * layout->rows);
   bool anyAlpha = false;
   for (int y = 0; y < layout->rows; ++y) {
     const int sourceRow = layout->topDown ? y : layout->rows - 1 - y;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/png_pixels.h"
+#include "base/prefault.h"
 
 namespace plat::res {
 
@@ -79,7 +80,7 @@ bool Decode(PngReader& reader, Decoding& d) {
 
   d.image.width = static_cast<int>(width);
   d.image.height = static_cast<int>(height);
-  d.image.pixels.resize(static_cast<std::size_t>(width) * height);
+  ResizePrefaulted(d.image.pixels, static_cast<std::size_t>(width) * height);
   d.rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) {
     d.rows[y] = reinterpret_cast<png_bytep>(d.image.pixels.data() + static_cast<std::size_t>(y) * width);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/prefault.h"
+
 namespace plat::host::x11 {
 
 // A segment the server reads the window's pixels from: passed to it as a
@@ -46,7 +48,8 @@ class SharedSegment {
     if (!reply || reply->nfd != 1) return false;
     attached_ = true;
     const int fd = xcb_shm_create_segment_reply_fds(c, reply.get())[0];
-    void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    // Populated now: the window is drawn over in full before it is first shown.
+    void* memory = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     close(fd);
     if (memory == MAP_FAILED) return false;
     memory_ = memory;
@@ -64,6 +67,7 @@ class SharedSegment {
     }
     memory_ = memory;
     sysv_ = true;
+    PrefaultForWrite(memory_, bytes_);
     // Asked once: a server on another machine refuses the segment.
     const GenericError error(xcb_request_check(
         connection_.get(), xcb_shm_attach_checked(connection_.get(), id_, static_cast<std::uint32_t>(shmid), 1)));
