@@ -1,6 +1,5 @@
 // The connection to the accessibility bus and the events sent on it.
 #include <poll.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -13,6 +12,7 @@
 #include "a11y/atspi.h"
 #include "a11y/bus_objects.h"
 #include "a11y/notice.h"
+#include "a11y/sd_bus_library.h"
 #include "a11y/window_view.h"
 #include "base/text.h"
 #include "user/key_filter.h"
@@ -41,7 +41,7 @@ std::uint64_t Clock() {
 }
 
 struct BusCloser {
-  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+  void operator()(sd_bus* bus) const { Sd().sd_bus_flush_close_unref(bus); }
 };
 using BusPtr = std::unique_ptr<sd_bus, BusCloser>;
 
@@ -49,7 +49,7 @@ using BusPtr = std::unique_ptr<sd_bus, BusCloser>;
 // queue and goes only when the connection is processed: the loop must then
 // wake when the socket takes output again, not at the next message in.
 bool HoldsOutput(sd_bus* bus) {
-  const int events = bus ? sd_bus_get_events(bus) : 0;
+  const int events = bus ? Sd().sd_bus_get_events(bus) : 0;
   return events > 0 && (events & POLLOUT) != 0;
 }
 
@@ -126,18 +126,19 @@ bool Bridge::Begin() {
   const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
   const bool direct = address && *address;
   if (!direct && !SessionBusMayExist()) return false;
+  if (!LoadSdBus()) return false;
   user::SetWindowObserver(this);
   user::SetKeyFilter(this);
   observing_ = true;
   if (direct) return OpenAccessibilityBus(address);
   sd_bus* session = nullptr;
-  if (sd_bus_open_user(&session) < 0) return false;
+  if (Sd().sd_bus_open_user(&session) < 0) return false;
   session_.reset(session);
-  if (sd_bus_call_method_async(session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+  if (Sd().sd_bus_call_method_async(session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
                                &Bridge::OnAddress, this, "") < 0) {
     return false;
   }
-  sessionFd_ = sd_bus_get_fd(session);
+  sessionFd_ = Sd().sd_bus_get_fd(session);
   if (sessionFd_ < 0) return false;
   host_.Watch(sessionFd_, [this] { ServeSession(); }, [this] { return HoldsOutput(session_.get()); });
   return true;
@@ -147,7 +148,7 @@ int Bridge::OnAddress(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   self->sessionDone_ = true;
   const char* address = nullptr;
-  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "s", &address) < 0 || !*address ||
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "s", &address) < 0 || !*address ||
       !self->OpenAccessibilityBus(address)) {
     self->failed_ = true;
   }
@@ -156,15 +157,15 @@ int Bridge::OnAddress(sd_bus_message* reply, void* data, sd_bus_error*) {
 
 bool Bridge::OpenAccessibilityBus(const char* address) {
   sd_bus* bus = nullptr;
-  if (sd_bus_new(&bus) < 0) return false;
+  if (Sd().sd_bus_new(&bus) < 0) return false;
   bus_.reset(bus);
-  if (sd_bus_set_address(bus, address) < 0 || sd_bus_set_bus_client(bus, 1) < 0 || sd_bus_start(bus) < 0 ||
+  if (Sd().sd_bus_set_address(bus, address) < 0 || Sd().sd_bus_set_bus_client(bus, 1) < 0 || Sd().sd_bus_start(bus) < 0 ||
       ExportObjects(bus, &exported_) < 0 || ExportNotice(bus, &notice_) < 0 ||
-      sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      Sd().sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                "GetId", &Bridge::OnConnected, this, "") < 0) {
     return false;
   }
-  busFd_ = sd_bus_get_fd(bus);
+  busFd_ = Sd().sd_bus_get_fd(bus);
   if (busFd_ < 0) return false;
   host_.Watch(busFd_, [this] { ServeBus(); }, [this] { return HoldsOutput(bus_.get()); });
   return true;
@@ -173,8 +174,8 @@ bool Bridge::OpenAccessibilityBus(const char* address) {
 int Bridge::OnConnected(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   const char* name = nullptr;
-  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_get_unique_name(self->bus_.get(), &name) < 0 ||
-      sd_bus_call_method_async(self->bus_.get(), nullptr, kRegistry, kRootPath, kSocket, "Embed",
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_get_unique_name(self->bus_.get(), &name) < 0 ||
+      Sd().sd_bus_call_method_async(self->bus_.get(), nullptr, kRegistry, kRootPath, kSocket, "Embed",
                                &Bridge::OnEmbedded, self, "(so)", name, kRootPath) < 0) {
     self->failed_ = true;
   }
@@ -185,7 +186,7 @@ int Bridge::OnEmbedded(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   const char* name = nullptr;
   const char* path = nullptr;
-  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
     self->failed_ = true;
     return 0;
   }
@@ -208,9 +209,9 @@ void Bridge::AnnounceCurrent() {
 // A connection is closed only here, after sd_bus_process has returned.
 void Bridge::ServeSession() {
   int r = 0;
-  while (session_ && !sessionDone_ && (r = sd_bus_process(session_.get(), nullptr)) > 0) {
+  while (session_ && !sessionDone_ && (r = Sd().sd_bus_process(session_.get(), nullptr)) > 0) {
   }
-  if (session_ && (sessionDone_ || r < 0 || !sd_bus_is_open(session_.get()))) {
+  if (session_ && (sessionDone_ || r < 0 || !Sd().sd_bus_is_open(session_.get()))) {
     host_.Unwatch(sessionFd_);
     sessionFd_ = -1;
     session_.reset();
@@ -226,10 +227,10 @@ void Bridge::ServeBus() {
   if (dispatching_) return;
   int r = 0;
   dispatching_ = true;
-  while (bus_ && !failed_ && (r = sd_bus_process(bus_.get(), nullptr)) > 0) {
+  while (bus_ && !failed_ && (r = Sd().sd_bus_process(bus_.get(), nullptr)) > 0) {
   }
   dispatching_ = false;
-  if (r < 0 || failed_ || (bus_ && !sd_bus_is_open(bus_.get()))) {
+  if (r < 0 || failed_ || (bus_ && !Sd().sd_bus_is_open(bus_.get()))) {
     Stop();
     return;
   }
@@ -271,7 +272,7 @@ bool Bridge::Consumes(const host::Event& key) {
   const std::uint32_t type = key.kind == host::EventKind::KeyDown ? 0 : 1;
   sd_bus_slot* slot = nullptr;
   keyAnswer_ = -1;
-  if (sd_bus_call_method_async(bus_.get(), &slot, kRegistry, kRegistryDec, kDecInterface, "NotifyListenersSync",
+  if (Sd().sd_bus_call_method_async(bus_.get(), &slot, kRegistry, kRegistryDec, kDecInterface, "NotifyListenersSync",
                                &Bridge::OnKeyAnswer, this, "(uinnisb)", type, static_cast<std::int32_t>(key.keysym),
                                static_cast<std::int16_t>(key.keycode), static_cast<std::int16_t>(key.modifiers & 0xFFFF),
                                static_cast<std::int32_t>(key.time), text, isText ? 1 : 0) < 0) {
@@ -281,25 +282,25 @@ bool Bridge::Consumes(const host::Event& key) {
   int r = 0;
   dispatching_ = true;
   while (bus_ && keyAnswer_ < 0 && r >= 0) {
-    r = sd_bus_process(bus_.get(), nullptr);
+    r = Sd().sd_bus_process(bus_.get(), nullptr);
     if (r != 0) continue;
     const std::uint64_t waited = Clock() - start;
     if (waited >= kKeyAnswerUsec) break;
-    r = sd_bus_wait(bus_.get(), kKeyAnswerUsec - waited);
+    r = Sd().sd_bus_wait(bus_.get(), kKeyAnswerUsec - waited);
   }
   // What came in behind the answer is served now: the descriptor may not
   // wake the loop for messages already read.
-  while (bus_ && r >= 0 && (r = sd_bus_process(bus_.get(), nullptr)) > 0) {
+  while (bus_ && r >= 0 && (r = Sd().sd_bus_process(bus_.get(), nullptr)) > 0) {
   }
   dispatching_ = false;
-  sd_bus_slot_unref(slot);
+  Sd().sd_bus_slot_unref(slot);
   const bool consumed = keyAnswer_ > 0;
   if (keyAnswer_ < 0 && r >= 0) {
     keysPaused_ = true;
     keysPausedUntil_ = host_.Now() + kKeyPauseAfterSilenceMs;
   }
   keyAnswer_ = -1;
-  if (r < 0 || !bus_ || !sd_bus_is_open(bus_.get())) {
+  if (r < 0 || !bus_ || !Sd().sd_bus_is_open(bus_.get())) {
     Stop();
     return consumed;
   }
@@ -310,7 +311,7 @@ bool Bridge::Consumes(const host::Event& key) {
 int Bridge::OnKeyAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   int consumed = 0;
-  if (sd_bus_message_is_method_error(reply, nullptr) || sd_bus_message_read(reply, "b", &consumed) < 0) consumed = 0;
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "b", &consumed) < 0) consumed = 0;
   self->keyAnswer_ = consumed ? 1 : 0;
   return 0;
 }
@@ -322,7 +323,7 @@ void Bridge::WindowChanged(HWND hwnd, WindowChange change) {
     // Setting the title while the label is being made is no change.
     if (change == WindowChange::TextChanged && !labelTexts_.contains(hwnd)) return;
   }
-  if (embedded_ && bus_ && sd_bus_is_open(bus_.get())) Announce(hwnd, change);
+  if (embedded_ && bus_ && Sd().sd_bus_is_open(bus_.get())) Announce(hwnd, change);
   if (change == WindowChange::TextChanged && labelTexts_.contains(hwnd)) labelTexts_[hwnd] = NameOf(hwnd);
 }
 
@@ -414,14 +415,14 @@ template <class... Value>
 void Bridge::EmitFrom(const char* path, const char* interface, const char* member, const char* detail, int detail1,
                       int detail2, const char* valueType, Value... value) {
   sd_bus_message* m = nullptr;
-  int r = sd_bus_message_new_signal(bus_.get(), &m, path, interface, member);
-  if (r >= 0) r = sd_bus_message_append(m, "sii", detail, detail1, detail2);
-  if (r >= 0) r = sd_bus_message_append(m, "v", valueType, value...);
-  if (r >= 0) r = sd_bus_message_append(m, "a{sv}", 0);
+  int r = Sd().sd_bus_message_new_signal(bus_.get(), &m, path, interface, member);
+  if (r >= 0) r = Sd().sd_bus_message_append(m, "sii", detail, detail1, detail2);
+  if (r >= 0) r = Sd().sd_bus_message_append(m, "v", valueType, value...);
+  if (r >= 0) r = Sd().sd_bus_message_append(m, "a{sv}", 0);
   // A failed send means a closed connection: the next wake-up on it turns
   // the bridge off.
-  if (r >= 0) sd_bus_send(bus_.get(), m, nullptr);
-  sd_bus_message_unref(m);
+  if (r >= 0) Sd().sd_bus_send(bus_.get(), m, nullptr);
+  Sd().sd_bus_message_unref(m);
 }
 
 void Bridge::EmitState(HWND hwnd, const char* state, bool on) {
@@ -430,7 +431,7 @@ void Bridge::EmitState(HWND hwnd, const char* state, bool on) {
 
 void Bridge::EmitChildrenChanged(HWND child, bool added, int index) {
   const char* me = "";
-  sd_bus_get_unique_name(bus_.get(), &me);
+  Sd().sd_bus_get_unique_name(bus_.get(), &me);
   const std::string path = PathOf(child);
   Emit(ParentOf(child), kObjectEvents, "ChildrenChanged", added ? "add" : "remove", index, 0, "(so)", me,
        path.c_str());

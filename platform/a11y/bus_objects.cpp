@@ -1,6 +1,5 @@
 #include "a11y/bus_objects.h"
 
-#include <systemd/sd-bus.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "a11y/atspi.h"
+#include "a11y/sd_bus_library.h"
 #include "a11y/text_units.h"
 #include "a11y/window_view.h"
 #include "base/scale_factor.h"
@@ -43,32 +43,32 @@ HWND WindowOfPath(std::string_view path) {
 
 bool IsRootPath(std::string_view path) { return path == kRootPath; }
 
-HWND Target(sd_bus_message* m) { return WindowOfPath(sd_bus_message_get_path(m)); }
+HWND Target(sd_bus_message* m) { return WindowOfPath(Sd().sd_bus_message_get_path(m)); }
 
 std::string Utf8(const std::wstring& text) { return Utf8FromWide(text); }
 
 const char* UniqueName(sd_bus* bus) {
   const char* name = "";
-  sd_bus_get_unique_name(bus, &name);
+  Sd().sd_bus_get_unique_name(bus, &name);
   return name;
 }
 
 int AppendReference(sd_bus_message* m, HWND hwnd) {
-  return sd_bus_message_append(m, "(so)", UniqueName(sd_bus_message_get_bus(m)), PathOf(hwnd).c_str());
+  return Sd().sd_bus_message_append(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), PathOf(hwnd).c_str());
 }
 
 int AppendNull(sd_bus_message* m) {
-  return sd_bus_message_append(m, "(so)", UniqueName(sd_bus_message_get_bus(m)), kNullPath);
+  return Sd().sd_bus_message_append(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), kNullPath);
 }
 
 // Replies with one value; `append` fills the reply.
 template <class Append>
 int Reply(sd_bus_message* call, Append append) {
   sd_bus_message* reply = nullptr;
-  int r = sd_bus_message_new_method_return(call, &reply);
+  int r = Sd().sd_bus_message_new_method_return(call, &reply);
   if (r >= 0) r = append(reply);
-  if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-  sd_bus_message_unref(reply);
+  if (r >= 0) r = Sd().sd_bus_send(nullptr, reply, nullptr);
+  Sd().sd_bus_message_unref(reply);
   return r;
 }
 
@@ -106,25 +106,25 @@ int FindKind(sd_bus*, const char* path, const char*, void* userdata, void** foun
 
 int NameProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   const HWND hwnd = WindowOfPath(path);
-  return sd_bus_message_append(reply, "s", hwnd ? Utf8(NameOf(hwnd)).c_str() : "spinora");
+  return Sd().sd_bus_message_append(reply, "s", hwnd ? Utf8(NameOf(hwnd)).c_str() : "spinora");
 }
 
 int EmptyString(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", "");
+  return Sd().sd_bus_message_append(reply, "s", "");
 }
 
 int ParentProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* userdata,
                    sd_bus_error*) {
   if (IsRootPath(path)) {
     const auto* exported = static_cast<const Exported*>(userdata);
-    return sd_bus_message_append(reply, "(so)", exported->desktopName.c_str(), exported->desktopPath.c_str());
+    return Sd().sd_bus_message_append(reply, "(so)", exported->desktopName.c_str(), exported->desktopPath.c_str());
   }
   return AppendReference(reply, ParentOf(WindowOfPath(path)));
 }
 
 int ChildCountProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void*,
                        sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", static_cast<int>(ChildrenOfObject(WindowOfPath(path)).size()));
+  return Sd().sd_bus_message_append(reply, "i", static_cast<int>(ChildrenOfObject(WindowOfPath(path)).size()));
 }
 
 int LocaleProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
@@ -132,19 +132,19 @@ int LocaleProperty(sd_bus*, const char*, const char*, const char*, sd_bus_messag
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (const char* value = std::getenv(name); value && *value && !locale) locale = value;
   }
-  return sd_bus_message_append(reply, "s", locale ? locale : "C");
+  return Sd().sd_bus_message_append(reply, "s", locale ? locale : "C");
 }
 
 int AccessibleIdProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void*,
                          sd_bus_error*) {
   const HWND hwnd = WindowOfPath(path);
   const int id = hwnd && ParentOf(hwnd) ? GetDlgCtrlID(hwnd) : 0;
-  return sd_bus_message_append(reply, "s", id ? std::to_string(id).c_str() : "");
+  return Sd().sd_bus_message_append(reply, "s", id ? std::to_string(id).c_str() : "");
 }
 
 int GetChildAtIndex(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
   const std::vector<HWND> children = ChildrenOfObject(Target(m));
   return Reply(m, [&](sd_bus_message* reply) {
     if (index < 0 || index >= static_cast<int>(children.size())) return AppendNull(reply);
@@ -155,39 +155,39 @@ int GetChildAtIndex(sd_bus_message* m, void*, sd_bus_error*) {
 int GetChildren(sd_bus_message* m, void*, sd_bus_error*) {
   const std::vector<HWND> children = ChildrenOfObject(Target(m));
   return Reply(m, [&](sd_bus_message* reply) {
-    int r = sd_bus_message_open_container(reply, 'a', "(so)");
+    int r = Sd().sd_bus_message_open_container(reply, 'a', "(so)");
     for (std::size_t i = 0; r >= 0 && i < children.size(); ++i) r = AppendReference(reply, children[i]);
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    return r < 0 ? r : Sd().sd_bus_message_close_container(reply);
   });
 }
 
 int GetIndexInParent(sd_bus_message* m, void*, sd_bus_error*) {
   const HWND hwnd = Target(m);
-  return sd_bus_reply_method_return(m, "i", hwnd ? IndexInParent(hwnd) : -1);
+  return Sd().sd_bus_reply_method_return(m, "i", hwnd ? IndexInParent(hwnd) : -1);
 }
 
 int GetRelationSet(sd_bus_message* m, void*, sd_bus_error*) {
   return Reply(m, [](sd_bus_message* reply) {
-    int r = sd_bus_message_open_container(reply, 'a', "(ua(so))");
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    int r = Sd().sd_bus_message_open_container(reply, 'a', "(ua(so))");
+    return r < 0 ? r : Sd().sd_bus_message_close_container(reply);
   });
 }
 
 Role RoleOfObject(HWND hwnd) { return hwnd ? RoleOf(hwnd) : Role::Application; }
 
 int GetRole(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(RoleOfObject(Target(m))));
+  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(RoleOfObject(Target(m))));
 }
 
 int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "s", RoleName(RoleOfObject(Target(m))));
+  return Sd().sd_bus_reply_method_return(m, "s", RoleName(RoleOfObject(Target(m))));
 }
 
 int GetState(sd_bus_message* m, void*, sd_bus_error*) {
   const HWND hwnd = Target(m);
   const StateSet states = hwnd ? StatesOf(hwnd) : StateSet{};
   return Reply(m, [&](sd_bus_message* reply) {
-    return sd_bus_message_append(reply, "au", 2, states.words[0], states.words[1]);
+    return Sd().sd_bus_message_append(reply, "au", 2, states.words[0], states.words[1]);
   });
 }
 
@@ -197,9 +197,9 @@ int GetAttributes(sd_bus_message* m, void*, sd_bus_error*) {
   const HWND hwnd = Target(m);
   return Reply(m, [&](sd_bus_message* reply) {
     if (hwnd && KindOf(hwnd) == Kind::Label) {
-      return sd_bus_message_append(reply, "a{ss}", 2, "container-live", "polite", "live", "polite");
+      return Sd().sd_bus_message_append(reply, "a{ss}", 2, "container-live", "polite", "live", "polite");
     }
-    return sd_bus_message_append(reply, "a{ss}", 0);
+    return Sd().sd_bus_message_append(reply, "a{ss}", 0);
   });
 }
 
@@ -218,9 +218,9 @@ int GetInterfaces(sd_bus_message* m, void*, sd_bus_error*) {
     if (KindOf(hwnd) == Kind::Label) names.push_back(kText);
   }
   return Reply(m, [&](sd_bus_message* reply) {
-    int r = sd_bus_message_open_container(reply, 'a', "s");
-    for (std::size_t i = 0; r >= 0 && i < names.size(); ++i) r = sd_bus_message_append(reply, "s", names[i]);
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    int r = Sd().sd_bus_message_open_container(reply, 'a', "s");
+    for (std::size_t i = 0; r >= 0 && i < names.size(); ++i) r = Sd().sd_bus_message_append(reply, "s", names[i]);
+    return r < 0 ? r : Sd().sd_bus_message_close_container(reply);
   });
 }
 
@@ -250,36 +250,36 @@ const sd_bus_vtable kAccessibleTable[] = {
 
 int ToolkitNameProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
                         sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", kToolkitName);
+  return Sd().sd_bus_message_append(reply, "s", kToolkitName);
 }
 
 int VersionProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", kToolkitVersion);
+  return Sd().sd_bus_message_append(reply, "s", kToolkitVersion);
 }
 
 int AtspiVersionProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
                          sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", kAtspiVersion);
+  return Sd().sd_bus_message_append(reply, "s", kAtspiVersion);
 }
 
 int IdProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", g_applicationId);
+  return Sd().sd_bus_message_append(reply, "i", g_applicationId);
 }
 
 int SetIdProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void*, sd_bus_error*) {
-  return sd_bus_message_read(value, "i", &g_applicationId);
+  return Sd().sd_bus_message_read(value, "i", &g_applicationId);
 }
 
 int GetLocale(sd_bus_message* m, void*, sd_bus_error*) {
   std::uint32_t category = 0;
-  if (const int r = sd_bus_message_read(m, "u", &category); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "u", &category); r < 0) return r;
   const char* lang = std::getenv("LANG");
-  return sd_bus_reply_method_return(m, "s", lang && *lang ? lang : "C");
+  return Sd().sd_bus_reply_method_return(m, "s", lang && *lang ? lang : "C");
 }
 
 // Clients talk to the application over the accessibility bus only.
 int GetApplicationBusAddress(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "s", "");
+  return Sd().sd_bus_reply_method_return(m, "s", "");
 }
 
 const sd_bus_vtable kApplicationTable[] = {
@@ -351,15 +351,15 @@ bool Inside(const RECT& r, WidePoint pt) {
 int Contains(sd_bus_message* m, void*, sd_bus_error*) {
   int x = 0, y = 0;
   std::uint32_t coordType = 0;
-  if (const int r = sd_bus_message_read(m, "iiu", &x, &y, &coordType); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "iiu", &x, &y, &coordType); r < 0) return r;
   const HWND hwnd = Target(m);
-  return sd_bus_reply_method_return(m, "b", Inside(ScreenRectOf(hwnd), ToScreen(hwnd, x, y, coordType)));
+  return Sd().sd_bus_reply_method_return(m, "b", Inside(ScreenRectOf(hwnd), ToScreen(hwnd, x, y, coordType)));
 }
 
 int GetAccessibleAtPoint(sd_bus_message* m, void*, sd_bus_error*) {
   int x = 0, y = 0;
   std::uint32_t coordType = 0;
-  if (const int r = sd_bus_message_read(m, "iiu", &x, &y, &coordType); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "iiu", &x, &y, &coordType); r < 0) return r;
   const HWND hwnd = Target(m);
   const HWND child = ChildAtPoint(hwnd, LogicalPoint(hwnd, ToScreen(hwnd, x, y, coordType)));
   return Reply(m, [&](sd_bus_message* reply) { return child ? AppendReference(reply, child) : AppendNull(reply); });
@@ -367,29 +367,29 @@ int GetAccessibleAtPoint(sd_bus_message* m, void*, sd_bus_error*) {
 
 int GetExtents(sd_bus_message* m, void*, sd_bus_error*) {
   std::uint32_t coordType = 0;
-  if (const int r = sd_bus_message_read(m, "u", &coordType); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "u", &coordType); r < 0) return r;
   const RECT e = ExtentsOf(Target(m), coordType);
-  return sd_bus_reply_method_return(m, "(iiii)", e.left, e.top, e.right - e.left, e.bottom - e.top);
+  return Sd().sd_bus_reply_method_return(m, "(iiii)", e.left, e.top, e.right - e.left, e.bottom - e.top);
 }
 
 int GetPosition(sd_bus_message* m, void*, sd_bus_error*) {
   std::uint32_t coordType = 0;
-  if (const int r = sd_bus_message_read(m, "u", &coordType); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "u", &coordType); r < 0) return r;
   const RECT e = ExtentsOf(Target(m), coordType);
-  return sd_bus_reply_method_return(m, "ii", e.left, e.top);
+  return Sd().sd_bus_reply_method_return(m, "ii", e.left, e.top);
 }
 
 int GetSize(sd_bus_message* m, void*, sd_bus_error*) {
   const RECT e = ScreenRectOf(Target(m));
-  return sd_bus_reply_method_return(m, "ii", e.right - e.left, e.bottom - e.top);
+  return Sd().sd_bus_reply_method_return(m, "ii", e.right - e.left, e.bottom - e.top);
 }
 
 int GetLayer(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(ParentOf(Target(m)) ? kLayerWidget : kLayerWindow));
+  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(ParentOf(Target(m)) ? kLayerWidget : kLayerWindow));
 }
 
 int GetMDIZOrder(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
+  return Sd().sd_bus_reply_method_return(m, "n", static_cast<std::int16_t>(-1));
 }
 
 // The focus moves after the bus's dispatch has returned (RunReaderRequests):
@@ -401,13 +401,13 @@ int GrabFocus(sd_bus_message* m, void* userdata, sd_bus_error*) {
   const HWND hwnd = Target(m);
   const bool taken = !exported->pendingFocus && IsWindowVisible(hwnd) && StatesOf(hwnd).Has(State::Sensitive);
   if (taken) exported->pendingFocus = hwnd;
-  return sd_bus_reply_method_return(m, "b", taken);
+  return Sd().sd_bus_reply_method_return(m, "b", taken);
 }
 
-int GetAlpha(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "d", 1.0); }
+int GetAlpha(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "d", 1.0); }
 
 // Placement belongs to the program and the desktop, not to the reader.
-int Refuse(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "b", 0); }
+int Refuse(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "b", 0); }
 
 const sd_bus_vtable kComponentTable[] = {
     SD_BUS_VTABLE_START(0),
@@ -433,23 +433,23 @@ const sd_bus_vtable kComponentTable[] = {
 constexpr char kClick[] = "click";
 
 int NActionsProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", 1);
+  return Sd().sd_bus_message_append(reply, "i", 1);
 }
 
 int ActionName(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
-  return sd_bus_reply_method_return(m, "s", index == 0 ? kClick : "");
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "s", index == 0 ? kClick : "");
 }
 
 int ActionEmpty(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
-  return sd_bus_reply_method_return(m, "s", "");
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "s", "");
 }
 
 int GetActions(sd_bus_message* m, void*, sd_bus_error*) {
-  return Reply(m, [](sd_bus_message* reply) { return sd_bus_message_append(reply, "a(sss)", 1, kClick, "", ""); });
+  return Reply(m, [](sd_bus_message* reply) { return Sd().sd_bus_message_append(reply, "a(sss)", 1, kClick, "", ""); });
 }
 
 // The click is posted: it runs from the message loop after the reply has
@@ -461,11 +461,11 @@ int GetActions(sd_bus_message* m, void*, sd_bus_error*) {
 // and cannot fill the queue.
 int DoAction(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
   const HWND hwnd = Target(m);
   const bool done = index == 0 && StatesOf(hwnd).Has(State::Sensitive) &&
                     !user::IsMessagePosted(hwnd, BM_CLICK) && PostMessageW(hwnd, BM_CLICK, 0, 0);
-  return sd_bus_reply_method_return(m, "b", done);
+  return Sd().sd_bus_reply_method_return(m, "b", done);
 }
 
 const sd_bus_vtable kActionTable[] = {
@@ -488,7 +488,7 @@ std::wstring TextAt(const char* path) {
   return hwnd ? NameOf(hwnd) : std::wstring();
 }
 
-std::wstring TextAt(sd_bus_message* m) { return TextAt(sd_bus_message_get_path(m)); }
+std::wstring TextAt(sd_bus_message* m) { return TextAt(Sd().sd_bus_message_get_path(m)); }
 
 std::string Slice(const std::wstring& text, int start, int end) {
   const int n = static_cast<int>(text.size());
@@ -499,21 +499,21 @@ std::string Slice(const std::wstring& text, int start, int end) {
 
 int CharacterCountProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void*,
                            sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", static_cast<int>(TextAt(path).size()));
+  return Sd().sd_bus_message_append(reply, "i", static_cast<int>(TextAt(path).size()));
 }
 
 int CaretOffsetProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", 0);
+  return Sd().sd_bus_message_append(reply, "i", 0);
 }
 
 int GetText(sd_bus_message* m, void*, sd_bus_error*) {
   int start = 0, end = 0;
-  if (const int r = sd_bus_message_read(m, "ii", &start, &end); r < 0) return r;
-  return sd_bus_reply_method_return(m, "s", Slice(TextAt(m), start, end).c_str());
+  if (const int r = Sd().sd_bus_message_read(m, "ii", &start, &end); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "s", Slice(TextAt(m), start, end).c_str());
 }
 
 int ReplyRange(sd_bus_message* m, const std::wstring& text, TextRange range) {
-  return sd_bus_reply_method_return(m, "sii", Slice(text, range.start, range.end).c_str(), range.start, range.end);
+  return Sd().sd_bus_reply_method_return(m, "sii", Slice(text, range.start, range.end).c_str(), range.start, range.end);
 }
 
 // The boundary kinds of GetText{Before,At,After}Offset: character, word
@@ -529,7 +529,7 @@ template <int shift>
 int TextAroundOffset(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0;
   std::uint32_t boundary = 0;
-  if (const int r = sd_bus_message_read(m, "iu", &offset, &boundary); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "iu", &offset, &boundary); r < 0) return r;
   const std::wstring text = TextAt(m);
   return ReplyRange(m, text, UnitAt(text, offset, UnitOfBoundary(boundary), shift));
 }
@@ -539,7 +539,7 @@ int TextAroundOffset(sd_bus_message* m, void*, sd_bus_error*) {
 int GetStringAtOffset(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0;
   std::uint32_t granularity = 0;
-  if (const int r = sd_bus_message_read(m, "iu", &offset, &granularity); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "iu", &offset, &granularity); r < 0) return r;
   const std::wstring text = TextAt(m);
   const TextUnit unit = granularity == 0 ? TextUnit::Char : granularity == 1 ? TextUnit::Word : TextUnit::Line;
   return ReplyRange(m, text, UnitAt(text, offset, unit, 0));
@@ -547,53 +547,53 @@ int GetStringAtOffset(sd_bus_message* m, void*, sd_bus_error*) {
 
 int GetCharacterAtOffset(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0;
-  if (const int r = sd_bus_message_read(m, "i", &offset); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "i", &offset); r < 0) return r;
   const std::wstring text = TextAt(m);
   const bool inside = offset >= 0 && offset < static_cast<int>(text.size());
-  return sd_bus_reply_method_return(m, "i", inside ? static_cast<int>(text[static_cast<std::size_t>(offset)]) : 0);
+  return Sd().sd_bus_reply_method_return(m, "i", inside ? static_cast<int>(text[static_cast<std::size_t>(offset)]) : 0);
 }
 
 // The text has one run: no attributes of its own.
 int GetTextAttributes(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0;
-  if (const int r = sd_bus_message_read(m, "i", &offset); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "i", &offset); r < 0) return r;
   const int length = static_cast<int>(TextAt(m).size());
-  return Reply(m, [&](sd_bus_message* reply) { return sd_bus_message_append(reply, "a{ss}ii", 0, 0, length); });
+  return Reply(m, [&](sd_bus_message* reply) { return Sd().sd_bus_message_append(reply, "a{ss}ii", 0, 0, length); });
 }
 
 int GetAttributeRun(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0, includeDefaults = 0;
-  if (const int r = sd_bus_message_read(m, "ib", &offset, &includeDefaults); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "ib", &offset, &includeDefaults); r < 0) return r;
   const int length = static_cast<int>(TextAt(m).size());
-  return Reply(m, [&](sd_bus_message* reply) { return sd_bus_message_append(reply, "a{ss}ii", 0, 0, length); });
+  return Reply(m, [&](sd_bus_message* reply) { return Sd().sd_bus_message_append(reply, "a{ss}ii", 0, 0, length); });
 }
 
 int GetAttributeValue(sd_bus_message* m, void*, sd_bus_error*) {
   int offset = 0;
   const char* name = nullptr;
-  if (const int r = sd_bus_message_read(m, "is", &offset, &name); r < 0) return r;
-  return sd_bus_reply_method_return(m, "s", "");
+  if (const int r = Sd().sd_bus_message_read(m, "is", &offset, &name); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "s", "");
 }
 
 int GetDefaultAttributes(sd_bus_message* m, void*, sd_bus_error*) {
-  return Reply(m, [](sd_bus_message* reply) { return sd_bus_message_append(reply, "a{ss}", 0); });
+  return Reply(m, [](sd_bus_message* reply) { return Sd().sd_bus_message_append(reply, "a{ss}", 0); });
 }
 
 int GetRangeExtents(sd_bus_message* m, void*, sd_bus_error*) {
   int start = 0, end = 0;
   std::uint32_t coordType = 0;
-  if (const int r = sd_bus_message_read(m, "iiu", &start, &end, &coordType); r < 0) return r;
+  if (const int r = Sd().sd_bus_message_read(m, "iiu", &start, &end, &coordType); r < 0) return r;
   const RECT e = ExtentsOf(Target(m), coordType);
-  return sd_bus_reply_method_return(m, "iiii", e.left, e.top, e.right - e.left, e.bottom - e.top);
+  return Sd().sd_bus_reply_method_return(m, "iiii", e.left, e.top, e.right - e.left, e.bottom - e.top);
 }
 
 // A label's text cannot be selected.
-int GetNSelections(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "i", 0); }
+int GetNSelections(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "i", 0); }
 
 int GetSelection(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
-  return sd_bus_reply_method_return(m, "ii", 0, 0);
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "ii", 0, 0);
 }
 
 const sd_bus_vtable kTextTable[] = {
@@ -623,8 +623,8 @@ const sd_bus_vtable kTextTable[] = {
 // is always the window's state of the moment.
 int GetItems(sd_bus_message* m, void*, sd_bus_error*) {
   return Reply(m, [](sd_bus_message* reply) {
-    int r = sd_bus_message_open_container(reply, 'a', "((so)(so)(so)iiassusau)");
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    int r = Sd().sd_bus_message_open_container(reply, 'a', "((so)(so)(so)iiassusau)");
+    return r < 0 ? r : Sd().sd_bus_message_close_container(reply);
   });
 }
 
@@ -660,12 +660,12 @@ int ExportObjects(sd_bus* bus, Exported* exported) {
       {kText, kTextTable, FindKind<Kind::Label>},
   };
   for (const Table& t : tables) {
-    if (const int r = sd_bus_add_fallback_vtable(bus, nullptr, kObjectPrefix, t.interface, t.vtable, t.find, exported);
+    if (const int r = Sd().sd_bus_add_fallback_vtable(bus, nullptr, kObjectPrefix, t.interface, t.vtable, t.find, exported);
         r < 0) {
       return r;
     }
   }
-  return sd_bus_add_object_vtable(bus, nullptr, kCachePath, kCache, kCacheTable, nullptr);
+  return Sd().sd_bus_add_object_vtable(bus, nullptr, kCachePath, kCache, kCacheTable, nullptr);
 }
 
 }  // namespace plat::a11y

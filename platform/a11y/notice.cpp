@@ -1,10 +1,10 @@
 #include "a11y/notice.h"
 
-#include <systemd/sd-bus.h>
 
 #include <cstdlib>
 
 #include "a11y/atspi.h"
+#include "a11y/sd_bus_library.h"
 
 namespace plat::a11y {
 
@@ -14,52 +14,52 @@ const Notice& Of(void* userdata) { return *static_cast<const Notice*>(userdata);
 
 const char* UniqueName(sd_bus* bus) {
   const char* name = "";
-  sd_bus_get_unique_name(bus, &name);
+  Sd().sd_bus_get_unique_name(bus, &name);
   return name;
 }
 
 int Name(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", Of(userdata).text.c_str());
+  return Sd().sd_bus_message_append(reply, "s", Of(userdata).text.c_str());
 }
 
 int Empty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "s", "");
+  return Sd().sd_bus_message_append(reply, "s", "");
 }
 
 // Its parent is the application, which does not list it among its windows:
 // the notice is heard, never browsed.
 int Parent(sd_bus* bus, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "(so)", UniqueName(bus), kRootPath);
+  return Sd().sd_bus_message_append(reply, "(so)", UniqueName(bus), kRootPath);
 }
 
 int NoChildren(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return sd_bus_message_append(reply, "i", 0);
+  return Sd().sd_bus_message_append(reply, "i", 0);
 }
 
 int Locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   const char* lang = std::getenv("LANG");
-  return sd_bus_message_append(reply, "s", lang && *lang ? lang : "C");
+  return Sd().sd_bus_message_append(reply, "s", lang && *lang ? lang : "C");
 }
 
 int GetChildAtIndex(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
-  if (const int r = sd_bus_message_read(m, "i", &index); r < 0) return r;
-  return sd_bus_reply_method_return(m, "(so)", UniqueName(sd_bus_message_get_bus(m)), kNullPath);
+  if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
+  return Sd().sd_bus_reply_method_return(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), kNullPath);
 }
 
-int GetChildren(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "a(so)", 0); }
+int GetChildren(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "a(so)", 0); }
 
-int GetIndexInParent(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "i", -1); }
+int GetIndexInParent(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "i", -1); }
 
 int GetRelationSet(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "a(ua(so))", 0);
+  return Sd().sd_bus_reply_method_return(m, "a(ua(so))", 0);
 }
 
 int GetRole(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(Role::Notification));
+  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(Role::Notification));
 }
 
-int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "s", "notification"); }
+int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "s", "notification"); }
 
 // Shown while it has something to say.
 int GetState(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -69,17 +69,17 @@ int GetState(sd_bus_message* m, void* userdata, sd_bus_error*) {
       word |= 1u << static_cast<std::uint32_t>(s);
     }
   }
-  return sd_bus_reply_method_return(m, "au", 2, word, 0u);
+  return Sd().sd_bus_reply_method_return(m, "au", 2, word, 0u);
 }
 
-int GetAttributes(sd_bus_message* m, void*, sd_bus_error*) { return sd_bus_reply_method_return(m, "a{ss}", 0); }
+int GetAttributes(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "a{ss}", 0); }
 
 int GetApplication(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "(so)", UniqueName(sd_bus_message_get_bus(m)), kRootPath);
+  return Sd().sd_bus_reply_method_return(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), kRootPath);
 }
 
 int GetInterfaces(sd_bus_message* m, void*, sd_bus_error*) {
-  return sd_bus_reply_method_return(m, "as", 1, kAccessible);
+  return Sd().sd_bus_reply_method_return(m, "as", 1, kAccessible);
 }
 
 const sd_bus_vtable kNoticeTable[] = {
@@ -107,7 +107,7 @@ const sd_bus_vtable kNoticeTable[] = {
 }  // namespace
 
 int ExportNotice(sd_bus* bus, Notice* notice) {
-  return sd_bus_add_object_vtable(bus, nullptr, kNoticePath, kAccessible, kNoticeTable, notice);
+  return Sd().sd_bus_add_object_vtable(bus, nullptr, kNoticePath, kAccessible, kNoticeTable, notice);
 }
 
 }  // namespace plat::a11y

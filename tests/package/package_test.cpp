@@ -154,6 +154,17 @@ TEST_F(Package, TheValidatorsAcceptTheInstalledDesktopEntryAndMetadata) {
   }
 }
 
+// libsystemd is loaded by the program only when there is a bus to talk to,
+// so dpkg-shlibdeps cannot see it: the package must name it itself.
+TEST_F(Package, DependsOnTheBusLibraryTheProgramLoadsButDoesNotLinkIt) {
+  const Result depends = Shell("dpkg-deb -f " + Quote(deb_.string()) + " Depends");
+  EXPECT_NE(depends.output.find("libsystemd0 (>= 242)"), std::string::npos) << depends.output;
+  const Result needed = Shell("readelf -d " + Quote((Root() / "usr/bin/spinora").string()));
+  EXPECT_EQ(needed.status, 0) << needed.output;
+  EXPECT_NE(needed.output.find("(NEEDED)"), std::string::npos) << needed.output;
+  EXPECT_EQ(needed.output.find("libsystemd"), std::string::npos) << needed.output;
+}
+
 TEST_F(Package, TheIconIsThereAtEveryThemeSizeUnderTheApplicationId) {
   EXPECT_EQ(DesktopEntry(DesktopFile())["Icon"], spinora::kAppId);
   for (const std::uint32_t size : {16u, 24u, 32u, 48u, 64u, 128u, 256u}) {
