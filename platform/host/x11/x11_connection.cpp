@@ -2,7 +2,13 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xcb/bigreq.h>
+#include <xcb/render.h>
 #include <xcb/shm.h>
+// xcb's XKB header names a field `explicit`, a keyword in C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,10 +105,15 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   self->screen_ = screens.data;
   self->screenNumber_ = screenNumber;
   if (!self->ChooseVisual(error)) return nullptr;
+  // The extensions the host uses, asked with the atoms: all answered in
+  // one round trip instead of one each.
+  for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_xkb_id, &xcb_render_id, &xcb_big_requests_id}) {
+    xcb_prefetch_extension_data(self->connection_.get(), extension);
+  }
   self->InternAtoms();
-  self->ProbeExtensions();
   // Asked now, answered by the time a frame without shared memory needs it.
   xcb_prefetch_maximum_request_length(self->connection_.get());
+  self->ProbeExtensions();
   // A server that accepted the client and went away fails the round trips above.
   if (xcb_connection_has_error(self->connection_.get())) {
     error = "lost the connection to the display";
