@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "host/wayland/wayland_host.h"
+#include "host/wayland_module.h"
 #include "host/x11/x11_host.h"
 #include "spinora_identity.h"
 
@@ -77,7 +77,7 @@ std::unique_ptr<Host> OpenDesktop(std::string& error) {
   for (DisplayServer server : choice.servers) {
     std::string why;
     std::unique_ptr<Host> host =
-        server == DisplayServer::X11 ? CreateX11Host(why, spinora::kAppId) : CreateWaylandHost(why, spinora::kAppId);
+        server == DisplayServer::X11 ? CreateX11Host(why, spinora::kAppId) : LoadWaylandHost(why, spinora::kAppId);
     if (host) return host;
     reasons += (reasons.empty() ? "" : "; ") + Named(server, environment) + ": " + why;
   }

@@ -170,6 +170,28 @@ TEST(DisplayChoice, WaylandAskedForInASessionWithOnlyX11ShowsTheWindowOnX11) {
   EXPECT_EQ(ending.errors, "");
 }
 
+// A copy of the program alone has no Wayland module beside it: on Wayland it
+// says so, and with X11 there as well it goes on there.
+TEST(DisplayChoice, WithoutItsWaylandModuleItSaysSoAndUsesX11WhereThereIsOne) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  TempDir dir;
+  const std::filesystem::path program = dir.Path() / "spinora";
+  std::error_code error;
+  ASSERT_TRUE(std::filesystem::copy_file(SPINORA_PATH, program, error)) << error.message();
+  ASSERT_TRUE(session.Launch(program.string(), {}, {"DISPLAY", "WAYLAND_DISPLAY=wayland-7"}));
+  ExpectOneLine(WaitForEnd(session, 10s),
+                "cannot open a display: WAYLAND_DISPLAY=\"wayland-7\": its module (spinora-wayland.so) is not "
+                "installed");
+  ASSERT_TRUE(session.Launch(program.string(), {}, {"WAYLAND_DISPLAY=wayland-7"}));
+  const ::Window window = session.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  session.Key(window, "Escape");
+  const Ending ending = WaitForEnd(session, 10s);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.errors, "");
+}
+
 TEST(DisplayMessage, NamesTheDisplayItTriedAndSaysWhenTheServerRefused) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();

@@ -154,15 +154,27 @@ TEST_F(Package, TheValidatorsAcceptTheInstalledDesktopEntryAndMetadata) {
   }
 }
 
-// libsystemd is loaded by the program only when there is a bus to talk to,
-// so dpkg-shlibdeps cannot see it: the package must name it itself.
-TEST_F(Package, DependsOnTheBusLibraryTheProgramLoadsButDoesNotLinkIt) {
+// The program links neither the bus library nor the Wayland ones: it loads
+// libsystemd when there is a bus, which dpkg-shlibdeps cannot see, so the
+// package names it itself; and the Wayland host's module, which exports its
+// entry alone, from the package's library directory.
+TEST_F(Package, TheBusAndWaylandLibrariesAreLoadedOnlyWhenUsedAndThePackageCarriesThem) {
   const Result depends = Shell("dpkg-deb -f " + Quote(deb_.string()) + " Depends");
   EXPECT_NE(depends.output.find("libsystemd0 (>= 242)"), std::string::npos) << depends.output;
+  EXPECT_NE(depends.output.find("libwayland-client0"), std::string::npos) << depends.output;
   const Result needed = Shell("readelf -d " + Quote((Root() / "usr/bin/spinora").string()));
   EXPECT_EQ(needed.status, 0) << needed.output;
   EXPECT_NE(needed.output.find("(NEEDED)"), std::string::npos) << needed.output;
   EXPECT_EQ(needed.output.find("libsystemd"), std::string::npos) << needed.output;
+  EXPECT_EQ(needed.output.find("libwayland"), std::string::npos) << needed.output;
+  const Result module = Shell("find " + Quote(Root().string()) + " -name spinora-wayland.so");
+  ASSERT_NE(module.output, "");
+  const fs::path path = module.output.substr(0, module.output.find('\n'));
+  EXPECT_EQ(path.parent_path().filename(), "spinora");
+  EXPECT_NE(path.string().find("/usr/lib/"), std::string::npos) << path;
+  const Result exported = Shell("nm -D --defined-only " + Quote(path.string()));
+  EXPECT_EQ(exported.output.substr(exported.output.rfind(' ') + 1), "spinora_create_wayland_host\n") << exported.output;
+  EXPECT_EQ(exported.output.find('\n'), exported.output.size() - 1) << exported.output;
 }
 
 TEST_F(Package, TheIconIsThereAtEveryThemeSizeUnderTheApplicationId) {
