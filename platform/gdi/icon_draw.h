@@ -16,6 +16,9 @@ std::optional<Surface> Resample(const Surface& image, int width, int height);
 // at the centre, rounded down.
 Icon ColorIcon(Surface color, Surface mask, bool isIcon, POINT hotSpot);
 
+// A copy of `icon` with images of its own, never shared.
+Icon CopyOf(const Icon& icon);
+
 // Draws `icon` scaled to width x height with its top-left corner at (x, y)
 // in surface coordinates. `flags` holds DI_MASK and DI_IMAGE.
 void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon& icon, int width, int height,

@@ -209,19 +209,22 @@ HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bitsPerPixe
   return NewIcon(std::move(icon));
 }
 
+Icon plat::gdi::CopyOf(const Icon& icon) {
+  Icon copy;
+  copy.isIcon = icon.isIcon;
+  copy.hotSpot = icon.hotSpot;
+  copy.width = icon.width;
+  copy.height = icon.height;
+  if (icon.color) copy.color = icon.color->Clone();
+  copy.mask = icon.mask.Clone();
+  copy.alpha = icon.alpha;
+  copy.systemId = icon.systemId;
+  return copy;
+}
+
 HICON CopyIcon(HICON handle) {
   const Icon* icon = FindIcon(handle);
-  if (!icon) return nullptr;
-  Icon copy;
-  copy.isIcon = icon->isIcon;
-  copy.hotSpot = icon->hotSpot;
-  copy.width = icon->width;
-  copy.height = icon->height;
-  if (icon->color) copy.color = icon->color->Clone();
-  copy.mask = icon->mask.Clone();
-  copy.alpha = icon->alpha;
-  copy.systemId = icon->systemId;
-  return NewIcon(std::move(copy));
+  return icon ? NewIcon(CopyOf(*icon)) : nullptr;
 }
 
 BOOL GetIconInfo(HICON handle, PICONINFO info) {

@@ -46,22 +46,22 @@ std::optional<plat::Surface> Sized(std::optional<plat::Surface> image, int cx, i
 }
 
 // cx, cy 0: the size of the entry that the group offers for the image's own size.
-HICON LoadIconResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
+std::optional<Icon> DecodeIconResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
   const std::optional<res::Bytes> group = res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeGroupIcon), name);
-  if (!group) return nullptr;
+  if (!group) return std::nullopt;
   const auto entries = res::ParseIconGroup(*group);
-  if (!entries || entries->empty()) return nullptr;
+  if (!entries || entries->empty()) return std::nullopt;
   const res::IconGroupEntry& entry = (*entries)[res::ChooseIconEntry(*entries, cx, cy)];
   const std::optional<res::Bytes> data =
       res::FindResourceData(module, res::NameOrOrdinal::Ordinal(kTypeIcon), res::NameOrOrdinal::Ordinal(entry.id));
-  if (!data) return nullptr;
+  if (!data) return std::nullopt;
   std::optional<res::Image> image = res::DecodeIconImage(*data);
-  if (!image) return nullptr;
+  if (!image) return std::nullopt;
   // The mask is read from the pixels before they move into the colour image.
   std::optional<plat::Surface> mask = Sized(MaskOf(*image), cx, cy);
   std::optional<plat::Surface> color = Sized(PixelsOf(std::move(*image)), cx, cy);
-  if (!color || !mask) return nullptr;
-  return NewIcon(ColorIcon(std::move(*color), std::move(*mask), true, {}));
+  if (!color || !mask) return std::nullopt;
+  return ColorIcon(std::move(*color), std::move(*mask), true, {});
 }
 
 HBITMAP LoadBitmapResource(HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
@@ -87,6 +87,20 @@ SharedImageKey KeyOf(HINSTANCE module, const res::NameOrOrdinal& name, UINT type
   return key;
 }
 
+// An icon of the caller's own, which it destroys, from an image decoded once:
+// a button given the same icon again and again (a marker moving from number
+// to number) would otherwise decode the resource each time. The images of a
+// few resources and sizes are kept.
+HICON LoadOwnIcon(const SharedImageKey& key, HINSTANCE module, const res::NameOrOrdinal& name, int cx, int cy) {
+  constexpr std::size_t kKept = 16;
+  std::map<SharedImageKey, Icon>& decoded = Layer().decodedIcons;
+  if (const auto found = decoded.find(key); found != decoded.end()) return NewIcon(CopyOf(found->second));
+  std::optional<Icon> image = DecodeIconResource(module, name, cx, cy);
+  if (!image) return nullptr;
+  if (decoded.size() < kKept) decoded.emplace(key, CopyOf(*image));
+  return NewIcon(std::move(*image));
+}
+
 }  // namespace
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
@@ -110,15 +124,15 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     if (cx == 0) cx = GetSystemMetrics(SM_CXICON);
     if (cy == 0) cy = GetSystemMetrics(SM_CYICON);
   }
-  if (!shared) return LoadIconResource(instance, resource, cx, cy);
-  std::map<SharedImageKey, HICON>& cache = Layer().sharedImages;
   const SharedImageKey key = KeyOf(instance, resource, type, cx, cy);
+  if (!shared) return LoadOwnIcon(key, instance, resource, cx, cy);
+  std::map<SharedImageKey, HICON>& cache = Layer().sharedImages;
   if (const auto found = cache.find(key); found != cache.end() && FindIcon(found->second)) return found->second;
-  const HICON icon = LoadIconResource(instance, resource, cx, cy);
-  if (Icon* made = FindIcon(icon)) {
-    made->shared = true;
-    cache[key] = icon;
-  }
+  std::optional<Icon> image = DecodeIconResource(instance, resource, cx, cy);
+  if (!image) return nullptr;
+  image->shared = true;
+  const HICON icon = NewIcon(std::move(*image));
+  if (icon) cache[key] = icon;
   return icon;
 }
 

@@ -45,6 +45,8 @@ struct State {
   SIZE screen{1920, 1080};
   WindowDcSource* windowDcs = nullptr;
   std::map<SharedImageKey, HICON> sharedImages;
+  // Icon images as decoded, for loads that make icons of their own.
+  std::map<SharedImageKey, Icon> decodedIcons;
   std::map<WORD, HICON> systemIcons;
   std::map<WORD, HICON> systemCursors;
   // Realised fonts, set up when text is first measured or drawn.

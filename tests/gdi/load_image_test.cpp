@@ -35,6 +35,8 @@ class LoadImageTest : public ::testing::Test {
     DeleteObject(info.hbmMask);
     return {bm.bmWidth, bm.bmHeight};
   }
+
+  void ExpectMarkerBlendedOverTheFace() const;
 };
 
 TEST_F(LoadImageTest, EveryLoadOfAnIconAtItsOwnSizeIsANewHandle) {
@@ -68,8 +70,26 @@ TEST_F(LoadImageTest, EveryLoadOfAnIconAtItsOwnSizeIsANewHandle) {
 }
 
 // The marker drawn over a known colour: each pixel is its decoded source
-// pixel blended by its alpha.
+// pixel blended by its alpha. The second load, after the first icon is gone,
+// copies the image kept from the first.
 TEST_F(LoadImageTest, TheMarkerIsBlendedOverTheFaceByItsAlpha) {
+  for (const char* load : {"first", "second"}) {
+    SCOPED_TRACE(load);
+    ExpectMarkerBlendedOverTheFace();
+  }
+}
+
+TEST_F(LoadImageTest, IconsAtManySizesComeAtTheirSizeBeyondTheImagesKept) {
+  for (int size = 8; size <= 48; ++size) {
+    const HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_MARKER), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    EXPECT_EQ(IconSize(icon).cx, size);
+    EXPECT_EQ(IconSize(icon).cy, size);
+    EXPECT_TRUE(DestroyIcon(icon));
+  }
+}
+
+void LoadImageTest::ExpectMarkerBlendedOverTheFace() const {
   const res::Image source = IconResourceImage(IDI_MARKER);
   ASSERT_TRUE(source.hasAlpha);
   const HICON marker = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_MARKER), IMAGE_ICON, 0, 0, 0));
