@@ -190,8 +190,15 @@ class X11Host final : public Host {
     xcb_flush(connection_->Get());
   }
 
+  // One read takes in what the server has sent and the rest comes from what
+  // it read: reading until the socket is empty would cost each wake-up a
+  // second read that finds nothing. What one read could not hold wakes the
+  // next wait at once.
   void ReadConnection() {
-    while (x11::GenericEvent e{xcb_poll_for_event(connection_->Get())}) Translate(*e);
+    if (x11::GenericEvent e{xcb_poll_for_event(connection_->Get())}) {
+      Translate(*e);
+      while (x11::GenericEvent queued{xcb_poll_for_queued_event(connection_->Get())}) Translate(*queued);
+    }
     connection_->CheckAlive();
   }
 
