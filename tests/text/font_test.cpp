@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <string_view>
 
 #include "gdi/text/font_cache.h"
 
@@ -114,6 +115,25 @@ TEST_F(Fonts, ShellDialogFontGivesBaseUnitsSixByThirteen) {
   EXPECT_EQ(units.cy, 13);
   // Not the font's average character width, which is 5 here.
   EXPECT_NE(Font(L"MS Shell Dlg", -11).Metrics().tmAveCharWidth, units.cx);
+}
+
+// Measuring a character without rendering it gives the advance its glyph
+// is drawn with: the dialog base units come from such measures.
+TEST_F(Fonts, AMeasuredAdvanceIsTheAdvanceOfTheGlyphDrawn) {
+  struct Case {
+    const wchar_t* face;
+    int height;
+    int weight;
+  };
+  for (const Case& c : {Case{L"MS Shell Dlg", -9, 0}, Case{L"MS Shell Dlg", -17, 0}, Case{L"Times New Roman", 23, 700},
+                        Case{L"Bernard MT Condensed", 19, 700}}) {
+    RealizedFont& font = Font(c.face, c.height, c.weight);
+    for (const char32_t ch : std::u32string_view(U"AMWgijl0 \u00E4\uFFFF")) {
+      const int measured = font.AdvanceOf(ch);
+      EXPECT_EQ(font.GlyphFor(ch).advance, measured) << c.height << " " << static_cast<int>(ch);
+      EXPECT_EQ(font.AdvanceOf(ch), measured);
+    }
+  }
 }
 
 TEST_F(Fonts, OneRequestIsRealisedOnce) {

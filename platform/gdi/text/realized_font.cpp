@@ -207,6 +207,18 @@ int RealizedFont::Width(std::wstring_view text) {
   return width;
 }
 
+int RealizedFont::AdvanceOf(char32_t c) {
+  if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second.advance;
+  if (auto it = advances_.find(c); it != advances_.end()) return it->second;
+  // Loaded as GlyphFor loads it, so the advance is the one drawn text takes.
+  const FT_UInt index = FT_Get_Char_Index(face_.get(), c);
+  const int advance = FT_Load_Glyph(face_.get(), index, FT_LOAD_TARGET_LIGHT) == 0
+                          ? static_cast<int>((face_->glyph->advance.x + 32) >> 6)
+                          : 0;
+  advances_.emplace(c, advance);
+  return advance;
+}
+
 SIZE DialogBaseUnits(RealizedFont& font) {
   // A stand-in keeps the layout of the face it stands in for.
   if (!font.File().missing.empty()) {
@@ -214,7 +226,10 @@ SIZE DialogBaseUnits(RealizedFont& font) {
       return *designed;
     }
   }
-  const int width = font.Width(L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  // Most of these letters are never drawn in the font: measured, not rendered.
+  constexpr std::u32string_view kLetters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  int width = 0;
+  for (const char32_t c : kLetters) width += font.AdvanceOf(c);
   return {(width + 26) / 52, font.Metrics().tmHeight};
 }
 

@@ -72,6 +72,9 @@ class RealizedFont {
   const Glyph& GlyphFor(char32_t c);
   // Sum of the advances; no kerning.
   int Width(std::wstring_view text);
+  // The advance of `c`, without rendering a glyph that is not rendered yet:
+  // for measures of characters that may never be drawn.
+  int AdvanceOf(char32_t c);
 
  private:
   struct FaceDeleter {
@@ -90,6 +93,7 @@ class RealizedFont {
   Stroke underline_;
   Stroke strikeOut_;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, int> advances_;  // of glyphs measured, not rendered
 };
 
 // The dialog base units of a font: the average advance of A..Z and a..z
