@@ -1,7 +1,8 @@
 // The CPU time of the text engine's font set-up as the program starts: the
 // system's rules as the program loads them (conf.d without its rendering-only
-// files) against the same configuration loaded whole (FONTCONFIG_FILE), each
-// in a fresh process, interleaved. Run by hand:
+// files), the faces remembered from an earlier run instead, and the same
+// configuration loaded whole (FONTCONFIG_FILE), each in a fresh process,
+// interleaved. Run by hand:
 //   build/bench/font_setup_bench [rounds]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench_figures.h"
+#include "gdi/text/font_choice_memo.h"
 #include "gdi/text/font_matcher.h"
 
 extern char** environ;
@@ -27,10 +30,13 @@ double CpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+enum class Setup { kLoaded, kRemembered, kWhole };
+
 // One set-up and the first match, as the first text the program draws.
-int Once() {
+int Once(bool remembered) {
   const double start = CpuMs();
-  const auto matcher = plat::text::FontMatcher::Create();
+  const auto matcher = remembered ? plat::text::FontMatcher::Create()
+                                  : plat::text::FontMatcher::Create(plat::text::FontChoiceMemo::Off());
   plat::text::FontRequest request;
   request.face = L"MS Shell Dlg";
   request.height = -11;
@@ -39,8 +45,9 @@ int Once() {
   return 0;
 }
 
-// The child's figure, or a negative number when it failed.
-double Child(bool whole) {
+// The child's figure, or a negative number when it failed. Remembered faces
+// come from the memo in `cacheHome`, made by the first such child.
+double Child(Setup setup, const std::string& cacheHome) {
   // This program again, so that each set-up starts cold as the program's does.
   const char* self = "/proc/self/exe";
   int out[2];
@@ -51,14 +58,18 @@ double Child(bool whole) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("FONTCONFIG_FILE=", 0) != 0) env.emplace_back(*e);
+    const std::string variable(*e);
+    if (variable.rfind("FONTCONFIG_FILE=", 0) != 0 && variable.rfind("XDG_CACHE_HOME=", 0) != 0) {
+      env.push_back(variable);
+    }
   }
+  env.push_back("XDG_CACHE_HOME=" + cacheHome);
   // Debian's main file; FONTCONFIG_FILE makes the program load it whole.
-  if (whole) env.emplace_back("FONTCONFIG_FILE=/etc/fonts/fonts.conf");
+  if (setup == Setup::kWhole) env.emplace_back("FONTCONFIG_FILE=/etc/fonts/fonts.conf");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string once = "--once";
+  std::string once = setup == Setup::kRemembered ? "--once-remembered" : "--once";
   char* argv[] = {const_cast<char*>(self), once.data(), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
@@ -83,19 +94,33 @@ void Print(const char* name, std::vector<double> figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "--once") return Once();
+  if (argc > 1 && std::string(argv[1]) == "--once") return Once(false);
+  if (argc > 1 && std::string(argv[1]) == "--once-remembered") return Once(true);
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 51;
   if (rounds < 1) return 2;
-  std::vector<double> selected, whole;
-  for (int i = 0; i < rounds; ++i) {
-    const double s = Child(false), w = Child(true);
-    if (s < 0 || w < 0) {
-      std::fprintf(stderr, "font_setup_bench: the font set-up failed\n");
-      return 1;
-    }
+  char pattern[] = "/tmp/spinora-font-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  const std::string cacheHome = pattern;
+  std::vector<double> selected, remembered, whole;
+  // The memo is made once before the rounds; the program may just have been
+  // built, and nothing is remembered from inputs that changed a moment ago.
+  sleep(2);
+  const bool made = Child(Setup::kRemembered, cacheHome) >= 0;
+  for (int i = 0; made && i < rounds; ++i) {
+    const double s = Child(Setup::kLoaded, cacheHome), r = Child(Setup::kRemembered, cacheHome),
+                 w = Child(Setup::kWhole, cacheHome);
+    if (s < 0 || r < 0 || w < 0) break;
     selected.push_back(s);
+    remembered.push_back(r);
     whole.push_back(w);
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(cacheHome, ignored);
+  if (selected.size() != static_cast<std::size_t>(rounds)) {
+    std::fprintf(stderr, "font_setup_bench: the font set-up failed\n");
+    return 1;
+  }
   Print("system rules as loaded", selected);
+  Print("faces remembered", remembered);
   Print("configuration loaded whole", whole);
 }

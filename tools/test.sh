@@ -9,6 +9,11 @@ source tools/deps.sh
 spinora_install_packages "${SPINORA_RUN_PACKAGES[@]}" "${SPINORA_BUILD_PACKAGES[@]}" \
   "${SPINORA_TEST_PACKAGES[@]}"
 jobs=$(nproc)
+# The programs the tests start keep their cache (the faces fontconfig chose)
+# here, not in the home directory of whoever runs the tests.
+XDG_CACHE_HOME=$(mktemp -d)
+export XDG_CACHE_HOME
+trap 'rm -rf "$XDG_CACHE_HOME"' EXIT
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DSPINORA_SANITIZE=ON \

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "font_choice_memo.h"
 #include "system_font_rules.h"
 
 namespace plat::text {
@@ -30,32 +31,7 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-}  // namespace
-
-struct FontMatcher::Config {
-  FcConfig* fc = nullptr;
-  ~Config() {
-    if (fc) FcConfigDestroy(fc);
-  }
-};
-
-FontMatcher::FontMatcher(std::unique_ptr<Config> config) : config_(std::move(config)) {}
-FontMatcher::~FontMatcher() = default;
-
-std::unique_ptr<FontMatcher> FontMatcher::Create() {
-  auto config = std::make_unique<Config>();
-  config->fc = FcConfigCreate();
-  if (!config->fc) return nullptr;
-  if (!LoadSystemFontRules(config->fc)) return nullptr;
-  const std::string mapping(EmbeddedFontsConf());
-  if (!FcConfigParseAndLoadFromMemory(config->fc, reinterpret_cast<const FcChar8*>(mapping.c_str()), FcTrue)) {
-    return nullptr;
-  }
-  if (!FcConfigBuildFonts(config->fc)) return nullptr;
-  return std::unique_ptr<FontMatcher>(new FontMatcher(std::move(config)));
-}
-
-std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
+std::optional<FaceFile> Choose(FcConfig* config, const FontRequest& request) {
   Pattern pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
   if (!request.face.empty()) {
@@ -69,7 +45,7 @@ std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  if (!FcConfigSubstitute(config_->fc, pattern.get(), FcMatchPattern)) return std::nullopt;
+  if (!FcConfigSubstitute(config, pattern.get(), FcMatchPattern)) return std::nullopt;
   FcDefaultSubstitute(pattern.get());
   // The mapping puts the family it chose for a face name first.
   FcChar8* first = nullptr;
@@ -80,7 +56,7 @@ std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   }
 
   FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(config_->fc, pattern.get(), &result));
+  Pattern match(FcFontMatch(config, pattern.get(), &result));
   if (!match) return std::nullopt;
   FcChar8* file = nullptr;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
@@ -99,6 +75,49 @@ std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) const {
   for (int i = 0; !wanted.empty() && FcPatternGetString(match.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
     if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0) face.missing.clear();
   }
+  return face;
+}
+
+}  // namespace
+
+struct FontMatcher::Config {
+  FcConfig* fc = nullptr;
+  ~Config() {
+    if (fc) FcConfigDestroy(fc);
+  }
+};
+
+FontMatcher::FontMatcher(std::unique_ptr<FontChoiceMemo> memo) : memo_(std::move(memo)) {}
+FontMatcher::~FontMatcher() = default;
+
+std::unique_ptr<FontMatcher> FontMatcher::Create() { return Create(FontChoiceMemo::ForSystem()); }
+
+std::unique_ptr<FontMatcher> FontMatcher::Create(FontChoiceMemo memo) {
+  return std::unique_ptr<FontMatcher>(new FontMatcher(std::make_unique<FontChoiceMemo>(std::move(memo))));
+}
+
+bool FontMatcher::Load() {
+  if (config_) return config_->fc != nullptr;
+  config_ = std::make_unique<Config>();
+  FcConfig* fc = FcConfigCreate();
+  if (!fc) return false;
+  const std::string mapping(EmbeddedFontsConf());
+  if ((memo_->On() ? LoadFontRules(fc, memo_->MainFile()) : LoadSystemFontRules(fc)) &&
+      FcConfigParseAndLoadFromMemory(fc, reinterpret_cast<const FcChar8*>(mapping.c_str()), FcTrue) &&
+      FcConfigBuildFonts(fc)) {
+    config_->fc = fc;
+    return true;
+  }
+  FcConfigDestroy(fc);
+  return false;
+}
+
+std::optional<FaceFile> FontMatcher::Match(const FontRequest& request) {
+  const std::string key = ChoiceKey(request);
+  if (std::optional<FaceFile> remembered = memo_->Find(key)) return remembered;
+  if (!Load()) return std::nullopt;
+  std::optional<FaceFile> face = Choose(config_->fc, request);
+  if (face) memo_->Remember(key, *face, config_->fc);
   return face;
 }
 

@@ -23,22 +23,30 @@ struct FaceFile {
   std::string missing;
 };
 
+class FontChoiceMemo;
+
 class FontMatcher {
  public:
-  // Loads the system configuration and then the mapping, so that the mapping
-  // has the last word; null when fontconfig cannot be set up.
+  // Answers from the faces remembered from earlier runs (FontChoiceMemo)
+  // while their inputs are unchanged; the system configuration and then the
+  // mapping, which so has the last word, are loaded at the first request the
+  // memo cannot answer.
   static std::unique_ptr<FontMatcher> Create();
+  static std::unique_ptr<FontMatcher> Create(FontChoiceMemo memo);
 
   ~FontMatcher();
   FontMatcher(const FontMatcher&) = delete;
   FontMatcher& operator=(const FontMatcher&) = delete;
 
-  // The closest installed face; nullopt only when no font is installed.
-  std::optional<FaceFile> Match(const FontRequest& request) const;
+  // The closest installed face; nullopt when fontconfig cannot be set up or
+  // no font is installed.
+  std::optional<FaceFile> Match(const FontRequest& request);
 
  private:
   struct Config;
-  explicit FontMatcher(std::unique_ptr<Config> config);
+  explicit FontMatcher(std::unique_ptr<FontChoiceMemo> memo);
+  bool Load();
+  std::unique_ptr<FontChoiceMemo> memo_;
   std::unique_ptr<Config> config_;
 };
 
