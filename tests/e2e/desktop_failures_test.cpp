@@ -144,6 +144,16 @@ TEST(LostDesktop, SigtermEndsTheIdleProgramAtOnce) {
   EXPECT_EQ(session.WaitForExit(1s), 128 + SIGTERM);
 }
 
+// The window shows, and Escape ends the program without a word.
+void ExpectWindowThatEscapeCloses(DesktopSession& session) {
+  const ::Window window = session.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  session.Key(window, "Escape");
+  const Ending ending = WaitForEnd(session, 10s);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.errors, "");
+}
+
 TEST(DisplayChoice, AnUnknownBackendIsRefusedInOneLineWithOrWithoutADisplay) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
@@ -162,12 +172,7 @@ TEST(DisplayChoice, WaylandAskedForInASessionWithOnlyX11ShowsTheWindowOnX11) {
   DesktopSession session;
   ASSERT_TRUE(session.Ready()) << session.Error();
   ASSERT_TRUE(session.Launch(SPINORA_PATH, {}, {"SPINORA_BACKEND=wayland", "WAYLAND_DISPLAY"}));
-  const ::Window window = session.WaitForWindow("Spinora", 10s);
-  ASSERT_NE(window, 0u);
-  session.Key(window, "Escape");
-  const Ending ending = WaitForEnd(session, 10s);
-  EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.errors, "");
+  ExpectWindowThatEscapeCloses(session);
 }
 
 // A copy of the program alone has no Wayland module beside it: on Wayland it
@@ -184,12 +189,7 @@ TEST(DisplayChoice, WithoutItsWaylandModuleItSaysSoAndUsesX11WhereThereIsOne) {
                 "cannot open a display: WAYLAND_DISPLAY=\"wayland-7\": its module (spinora-wayland.so) is not "
                 "installed");
   ASSERT_TRUE(session.Launch(program.string(), {}, {"WAYLAND_DISPLAY=wayland-7"}));
-  const ::Window window = session.WaitForWindow("Spinora", 10s);
-  ASSERT_NE(window, 0u);
-  session.Key(window, "Escape");
-  const Ending ending = WaitForEnd(session, 10s);
-  EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.errors, "");
+  ExpectWindowThatEscapeCloses(session);
 }
 
 TEST(DisplayMessage, NamesTheDisplayItTriedAndSaysWhenTheServerRefused) {

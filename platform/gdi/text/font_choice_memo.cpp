@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <memory>
 #include <string_view>
 
 #include "base/text.h"
+#include "system_font_rules.h"
 
 namespace plat::text {
 
@@ -36,24 +34,6 @@ FontChoiceMemo::Seen Look(const std::string& path) {
 std::string Directory(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The whole of a file, or nothing.
-std::string ReadAll(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[16384];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (errno != EINTR) {
-      text.clear();
-      break;
-    }
-  }
-  close(fd);
-  return text;
 }
 
 std::string XdgConfigHome() {
@@ -145,7 +125,7 @@ FontChoiceMemo FontChoiceMemo::Open(Place place) {
     memo.place_.reset();
     return memo;
   }
-  const std::string text = ReadAll(memo.place_->file);
+  const std::string text = ReadText(memo.place_->file).value_or("");
   std::map<std::string, Seen> inputs;
   std::map<std::string, FaceFile> choices;
   std::size_t lineNumber = 0;
@@ -191,7 +171,7 @@ std::map<std::string, FontChoiceMemo::Seen> FontChoiceMemo::InputsOf(FcConfig* l
     paths.push_back(file);
     // A file added beside it (a drop-in) or renamed over it.
     paths.push_back(Directory(file));
-    for (std::string& target : IncludedBy(ReadAll(file), configDir)) paths.push_back(std::move(target));
+    for (std::string& target : IncludedBy(ReadText(file).value_or(""), configDir)) paths.push_back(std::move(target));
   }
   // Configured font directories, present or not, and those found in them.
   for (std::string& dir : Strings(FcConfigGetFontDirs(loaded))) paths.push_back(std::move(dir));

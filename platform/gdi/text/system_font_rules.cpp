@@ -94,26 +94,6 @@ std::string XmlEscaped(std::string_view text) {
   return out;
 }
 
-// The whole of a file; nullopt when it cannot be read. Read without a
-// stream, whose locale the program would otherwise set up for this alone.
-std::optional<std::string> ReadText(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (errno != EINTR) {
-      break;
-    }
-  }
-  close(fd);
-  if (n != 0) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 bool LoadFontRules(FcConfig* config, const std::string& mainFile) {
@@ -135,6 +115,26 @@ bool LoadFontRules(FcConfig* config, const std::string& mainFile) {
   }
   text.replace(begin, end + kConfD.size() - begin, kept);
   return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue);
+}
+
+// The whole of a file; nullopt when it cannot be read. Read without a
+// stream, whose locale the program would otherwise set up for this alone.
+std::optional<std::string> ReadText(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  close(fd);
+  if (n != 0) return std::nullopt;
+  return text;
 }
 
 bool LoadSystemFontRules(FcConfig* config) {

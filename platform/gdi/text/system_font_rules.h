@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <optional>
 #include <string>
 
 namespace plat::text {
@@ -18,5 +19,8 @@ bool LoadSystemFontRules(FcConfig* config);
 // file it includes is loaded, in fontconfig's order, unless it is one of the
 // known rendering-only files. A main file of another shape is loaded whole.
 bool LoadFontRules(FcConfig* config, const std::string& mainFile);
+
+// The whole of a file; nullopt when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path);
 
 }  // namespace plat::text
