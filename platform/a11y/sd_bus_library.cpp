@@ -5,8 +5,9 @@
 #include <optional>
 
 // sd-bus's vtable macros refer to this so that a program built with them
-// does not link against a library older than their layout (systemd 242). Here
-// the library is found at run time, and Load() makes that check instead.
+// does not link against a library older than their layout (the symbol came
+// with systemd 243). Here the library is found at run time, and Load() makes
+// that check instead.
 extern "C" const unsigned sd_bus_object_vtable_format = 242;
 
 namespace plat::a11y {

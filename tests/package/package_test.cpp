@@ -160,7 +160,7 @@ TEST_F(Package, TheValidatorsAcceptTheInstalledDesktopEntryAndMetadata) {
 // entry alone, from the package's library directory.
 TEST_F(Package, TheBusAndWaylandLibrariesAreLoadedOnlyWhenUsedAndThePackageCarriesThem) {
   const Result depends = Shell("dpkg-deb -f " + Quote(deb_.string()) + " Depends");
-  EXPECT_NE(depends.output.find("libsystemd0 (>= 242)"), std::string::npos) << depends.output;
+  EXPECT_NE(depends.output.find("libsystemd0 (>= 243)"), std::string::npos) << depends.output;
   EXPECT_NE(depends.output.find("libwayland-client0"), std::string::npos) << depends.output;
   const Result needed = Shell("readelf -d " + Quote((Root() / "usr/bin/spinora").string()));
   EXPECT_EQ(needed.status, 0) << needed.output;
