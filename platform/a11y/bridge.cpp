@@ -135,7 +135,7 @@ bool Bridge::Begin() {
   if (Sd().sd_bus_open_user(&session) < 0) return false;
   session_.reset(session);
   if (Sd().sd_bus_call_method_async(session, nullptr, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                               &Bridge::OnAddress, this, "") < 0) {
+                                    &Bridge::OnAddress, this, "") < 0) {
     return false;
   }
   sessionFd_ = Sd().sd_bus_get_fd(session);
@@ -148,8 +148,8 @@ int Bridge::OnAddress(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   self->sessionDone_ = true;
   const char* address = nullptr;
-  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "s", &address) < 0 || !*address ||
-      !self->OpenAccessibilityBus(address)) {
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "s", &address) < 0 ||
+      !*address || !self->OpenAccessibilityBus(address)) {
     self->failed_ = true;
   }
   return 0;
@@ -159,10 +159,10 @@ bool Bridge::OpenAccessibilityBus(const char* address) {
   sd_bus* bus = nullptr;
   if (Sd().sd_bus_new(&bus) < 0) return false;
   bus_.reset(bus);
-  if (Sd().sd_bus_set_address(bus, address) < 0 || Sd().sd_bus_set_bus_client(bus, 1) < 0 || Sd().sd_bus_start(bus) < 0 ||
-      ExportObjects(bus, &exported_) < 0 || ExportNotice(bus, &notice_) < 0 ||
-      Sd().sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "GetId", &Bridge::OnConnected, this, "") < 0) {
+  if (Sd().sd_bus_set_address(bus, address) < 0 || Sd().sd_bus_set_bus_client(bus, 1) < 0 ||
+      Sd().sd_bus_start(bus) < 0 || ExportObjects(bus, &exported_) < 0 || ExportNotice(bus, &notice_) < 0 ||
+      Sd().sd_bus_call_method_async(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "GetId", &Bridge::OnConnected, this, "") < 0) {
     return false;
   }
   busFd_ = Sd().sd_bus_get_fd(bus);
@@ -176,7 +176,7 @@ int Bridge::OnConnected(sd_bus_message* reply, void* data, sd_bus_error*) {
   const char* name = nullptr;
   if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_get_unique_name(self->bus_.get(), &name) < 0 ||
       Sd().sd_bus_call_method_async(self->bus_.get(), nullptr, kRegistry, kRootPath, kSocket, "Embed",
-                               &Bridge::OnEmbedded, self, "(so)", name, kRootPath) < 0) {
+                                    &Bridge::OnEmbedded, self, "(so)", name, kRootPath) < 0) {
     self->failed_ = true;
   }
   return 0;
@@ -186,7 +186,8 @@ int Bridge::OnEmbedded(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   const char* name = nullptr;
   const char* path = nullptr;
-  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) ||
+      Sd().sd_bus_message_read(reply, "(so)", &name, &path) < 0) {
     self->failed_ = true;
     return 0;
   }
@@ -273,9 +274,10 @@ bool Bridge::Consumes(const host::Event& key) {
   sd_bus_slot* slot = nullptr;
   keyAnswer_ = -1;
   if (Sd().sd_bus_call_method_async(bus_.get(), &slot, kRegistry, kRegistryDec, kDecInterface, "NotifyListenersSync",
-                               &Bridge::OnKeyAnswer, this, "(uinnisb)", type, static_cast<std::int32_t>(key.keysym),
-                               static_cast<std::int16_t>(key.keycode), static_cast<std::int16_t>(key.modifiers & 0xFFFF),
-                               static_cast<std::int32_t>(key.time), text, isText ? 1 : 0) < 0) {
+                                    &Bridge::OnKeyAnswer, this, "(uinnisb)", type,
+                                    static_cast<std::int32_t>(key.keysym), static_cast<std::int16_t>(key.keycode),
+                                    static_cast<std::int16_t>(key.modifiers & 0xFFFF),
+                                    static_cast<std::int32_t>(key.time), text, isText ? 1 : 0) < 0) {
     return false;
   }
   const std::uint64_t start = Clock();
@@ -311,7 +313,9 @@ bool Bridge::Consumes(const host::Event& key) {
 int Bridge::OnKeyAnswer(sd_bus_message* reply, void* data, sd_bus_error*) {
   auto* self = static_cast<Bridge*>(data);
   int consumed = 0;
-  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "b", &consumed) < 0) consumed = 0;
+  if (Sd().sd_bus_message_is_method_error(reply, nullptr) || Sd().sd_bus_message_read(reply, "b", &consumed) < 0) {
+    consumed = 0;
+  }
   self->keyAnswer_ = consumed ? 1 : 0;
   return 0;
 }

@@ -385,7 +385,8 @@ int GetSize(sd_bus_message* m, void*, sd_bus_error*) {
 }
 
 int GetLayer(sd_bus_message* m, void*, sd_bus_error*) {
-  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(ParentOf(Target(m)) ? kLayerWidget : kLayerWindow));
+  const std::uint32_t layer = ParentOf(Target(m)) ? kLayerWidget : kLayerWindow;
+  return Sd().sd_bus_reply_method_return(m, "u", layer);
 }
 
 int GetMDIZOrder(sd_bus_message* m, void*, sd_bus_error*) {
@@ -660,7 +661,8 @@ int ExportObjects(sd_bus* bus, Exported* exported) {
       {kText, kTextTable, FindKind<Kind::Label>},
   };
   for (const Table& t : tables) {
-    if (const int r = Sd().sd_bus_add_fallback_vtable(bus, nullptr, kObjectPrefix, t.interface, t.vtable, t.find, exported);
+    if (const int r =
+            Sd().sd_bus_add_fallback_vtable(bus, nullptr, kObjectPrefix, t.interface, t.vtable, t.find, exported);
         r < 0) {
       return r;
     }

@@ -59,7 +59,9 @@ int GetRole(sd_bus_message* m, void*, sd_bus_error*) {
   return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(Role::Notification));
 }
 
-int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "s", "notification"); }
+int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) {
+  return Sd().sd_bus_reply_method_return(m, "s", "notification");
+}
 
 // Shown while it has something to say.
 int GetState(sd_bus_message* m, void* userdata, sd_bus_error*) {
