@@ -186,16 +186,17 @@ void FontChoiceMemo::Remember(const std::string& request, const FaceFile& face, 
     configuration_ = InputsOf(loaded);
     looked_ = loaded;
   }
-  const std::map<std::string, Seen>& configuration = configuration_;
-  // The chosen font files are inputs as well.
-  const auto withFaces = [this](std::map<std::string, Seen> inputs) {
-    for (const auto& [key, chosen] : choices_) inputs.emplace(chosen.path, Look(chosen.path));
-    return inputs;
-  };
-  // Earlier choices stand only if they were made from these very inputs.
-  if (withFaces(configuration) != inputs_) choices_.clear();
+  // The chosen font files are inputs as well. Earlier choices stand only if
+  // they were made from these very inputs.
+  std::map<std::string, Seen> inputs = configuration_;
+  for (const auto& [key, chosen] : choices_) inputs.emplace(chosen.path, Look(chosen.path));
+  if (inputs != inputs_) {
+    choices_.clear();
+    inputs = configuration_;
+  }
   choices_[request] = face;
-  inputs_ = withFaces(configuration);
+  inputs.emplace(face.path, Look(face.path));
+  inputs_ = std::move(inputs);
   Write();
 }
 
