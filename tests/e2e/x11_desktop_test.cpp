@@ -1,8 +1,8 @@
 // The program on an X server, as the X server and the desktop see it: its
 // frames through shared memory and through plain requests, its window's
-// properties for the window manager, a scale changed while it runs (in the
-// server's resources or in the desktop's XSETTINGS), and a
-// server that goes away while the program connects.
+// properties for the window manager, how often a click wakes it, a scale
+// changed while it runs (in the server's resources or in the desktop's
+// XSETTINGS), and a server that goes away while the program connects.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "desktop_session.h"
 #include "spinora_identity.h"
 #include "table_geometry.h"
+
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -106,6 +110,55 @@ TEST(X11WindowManagerContract, TheWindowsPropertiesReadBackWithXprop) {
   const std::size_t icon = properties.find("_NET_WM_ICON(CARDINAL)");
   ASSERT_NE(icon, std::string::npos) << properties;
   EXPECT_NE(properties.find("Icon (32 x 32):", icon), std::string::npos) << properties.substr(icon, 200);
+  session.Key(window, "Escape");
+  EXPECT_EQ(session.WaitForExit(10s), 0);
+}
+
+// Voluntary context switches of all the process's threads so far: how often
+// it went to sleep waiting, and so how often something woke it.
+long WakeUps(pid_t pid) {
+  long total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
+// A press and a release each wake the program once. Nothing else the server
+// sends about a click, such as the keyboard extension's note that a mouse
+// button changed, may wake it again: on a click that would double its cost.
+TEST(X11Input, APressAndAReleaseWakeTheProgramOnceEach) {
+  DesktopSession session;
+  ASSERT_TRUE(session.Ready()) << session.Error();
+  ASSERT_TRUE(session.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"}));
+  const ::Window window = session.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  const Point five = ButtonCentre(5);
+  const int left = five.x - 18, top = five.y - 12;
+  ASSERT_EQ(session.Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(five.x),
+                             std::to_string(five.y)}),
+            0);
+  ASSERT_TRUE(session.Grab(window, 0, 0, kWidth, kHeight));
+  std::this_thread::sleep_for(300ms);
+  const long before = WakeUps(session.Pid());
+  constexpr int kClicks = 10;
+  for (int i = 0; i < kClicks; ++i) {
+    for (const bool press : {true, false}) {
+      const auto shown = session.Grab(window, left, top, 36, 24);
+      ASSERT_TRUE(shown);
+      XTestFakeButtonEvent(session.XDisplay(), 1, press, CurrentTime);
+      XFlush(session.XDisplay());
+      ASSERT_TRUE(session.WaitForChange(window, left, top, 36, 24, *shown, 5s)) << press << " " << i;
+    }
+  }
+  std::this_thread::sleep_for(100ms);
+  const long wakeUps = WakeUps(session.Pid()) - before;
+  EXPECT_LE(wakeUps, 2 * kClicks + kClicks / 2) << "woken " << wakeUps << " times for " << 2 * kClicks
+                                                 << " button events";
   session.Key(window, "Escape");
   EXPECT_EQ(session.WaitForExit(10s), 0);
 }

@@ -35,8 +35,20 @@ Keyboard::Keyboard(const Connection& connection) : connection_(connection) {
       XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
       XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
       XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-  xcb_xkb_select_events(c, static_cast<xcb_xkb_device_spec_t>(device_), kEvents, 0, kEvents, kMapParts, kMapParts,
-                        nullptr);
+  // Only the modifiers and the group matter to the key state. Every detail of
+  // the state would bring a notification with each mouse button too, and so a
+  // second wake-up for every press and release.
+  constexpr std::uint16_t kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+                                        XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
+                                        XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+  constexpr std::uint16_t kKeyboardParts = XCB_XKB_NKN_DETAIL_KEYCODES;
+  xcb_xkb_select_events_details_t details{};
+  details.affectNewKeyboard = kKeyboardParts;
+  details.newKeyboardDetails = kKeyboardParts;
+  details.affectState = kStateParts;
+  details.stateDetails = kStateParts;
+  xcb_xkb_select_events_aux(c, static_cast<xcb_xkb_device_spec_t>(device_), kEvents, 0, 0, kMapParts, kMapParts,
+                            &details);
   // A key held down then repeats as presses alone, without a release between.
   xcb_discard_reply(c, xcb_xkb_per_client_flags(c, static_cast<xcb_xkb_device_spec_t>(device_),
                                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
