@@ -99,6 +99,7 @@ bool CloseDC(HDC hdc) {
 bool ShowsChildren(const Window& w) { return !w.top || !w.top->minimized; }
 
 void UpdateTree(HWND hwnd) {
+  if (UpdateRegion::WindowsWithUpdates() == 0) return;
   WindowSystem& ws = WindowSystem::Get();
   const Window* w = ws.Find(hwnd);
   if (!w || !IsWindowVisible(hwnd)) return;
@@ -140,6 +141,7 @@ void InvalidateTree(HWND hwnd, const RECT* rect, bool erase, bool allChildren) {
 }
 
 HWND NextWindowToPaint(HWND within) {
+  if (UpdateRegion::WindowsWithUpdates() == 0) return nullptr;
   WindowSystem& ws = WindowSystem::Get();
   if (within) return FindPaintable(within);
   for (HWND top : ws.topLevels) {
@@ -213,7 +215,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   WindowSystem& ws = WindowSystem::Get();
   Window* w = ws.Find(hwnd);
   if (!w || !paint) return nullptr;
-  const plat::Region area = w->update;
+  const plat::Region area = w->update.Area();
   const bool erase = w->eraseNeeded;
   w->update.Clear();
   w->eraseNeeded = false;

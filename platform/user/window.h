@@ -16,6 +16,37 @@ namespace plat::user {
 // A window's update region widens to its bounding box past this many pieces.
 inline constexpr std::size_t kUpdatePieces = 32;
 
+// The part of a window still to be painted. The windows that have some are
+// counted, so that the search for the next window to paint, made before
+// every wait for input, ends at once when none has any.
+class UpdateRegion {
+ public:
+  UpdateRegion() = default;
+  UpdateRegion(const UpdateRegion&) = delete;
+  UpdateRegion& operator=(const UpdateRegion&) = delete;
+  ~UpdateRegion() { Clear(); }
+
+  bool Empty() const { return area_.Empty(); }
+  const Region& Area() const { return area_; }
+  void Add(const RECT& rect) { Change([&] { area_.Add(rect); }); }
+  void Subtract(const RECT& rect) { Change([&] { area_.Subtract(rect); }); }
+  void Clear() { Change([this] { area_.Clear(); }); }
+
+  // How many windows have something to paint.
+  static std::size_t WindowsWithUpdates() { return nonEmpty_; }
+
+ private:
+  template <class F>
+  void Change(F&& change) {
+    const bool had = !area_.Empty();
+    change();
+    if (had != !area_.Empty()) had ? --nonEmpty_ : ++nonEmpty_;
+  }
+
+  Region area_{kUpdatePieces};
+  static inline std::size_t nonEmpty_ = 0;
+};
+
 struct WindowClass {
   std::wstring name;
   ATOM atom = 0;
@@ -74,7 +105,7 @@ struct Window {
   // have a non-client area around it (TopLevel::frame).
   RECT rect{};
   std::vector<std::uint8_t> extraBytes;
-  Region update{kUpdatePieces};
+  UpdateRegion update;
   bool eraseNeeded = false;
   bool destroying = false;
   std::unique_ptr<ControlState> control;

@@ -213,7 +213,7 @@ std::optional<plat::Surface> ButtonTest::ShownImage(CWnd& wnd) const {
 bool ButtonTest::RepaintRequested(CWnd& wnd) {
   const plat::user::Window* w = plat::user::WindowSystem::Get().Find(wnd.GetSafeHwnd());
   if (!w || w->update.Empty() || !w->eraseNeeded) return false;
-  const RECT bounds = w->update.Bounds();
+  const RECT bounds = w->update.Area().Bounds();
   return bounds.left == 0 && bounds.top == 0 && bounds.right == w->Width() && bounds.bottom == w->Height();
 }
 

@@ -1,6 +1,7 @@
 // The paint cycle: overlapping siblings, the transparent label, owner-drawn
 // buttons and system colour changes, read back as pixels.
 #include "test_support.h"
+#include "user/window_system.h"
 
 namespace user_test {
 namespace {
@@ -134,6 +135,48 @@ TEST_F(Painting, ASystemColourChangeReachesTheTopLevelWindowAndRepaintsEverythin
   EXPECT_EQ(std::count(Recorded().messages.begin(), Recorded().messages.end(), WM_SYSCOLORCHANGE), 1);
   EXPECT_EQ(Shown(one, {3, 3}), red);
   SetSysColors(1, &index, &face);
+}
+
+// The loop looks for windows to paint only while some window has an update
+// area, so every way such an area comes and goes must keep that count right:
+// a count too low would leave a window unpainted.
+TEST_F(Painting, EveryUpdateAreaIsPaintedAndLeavesNothingCounted) {
+  using plat::user::UpdateRegion;
+  const HWND dialog = OpenDialog();
+  ASSERT_EQ(UpdateRegion::WindowsWithUpdates(), 0u);
+  const auto pending = [](HWND hwnd) { return !plat::user::WindowSystem::Get().Find(hwnd)->update.Empty(); };
+  const HWND one = GetDlgItem(dialog, IDC_ONE), three = GetDlgItem(dialog, IDC_THREE);
+  const HWND drawn = GetDlgItem(dialog, IDC_DRAWN);
+  RECT r;
+  GetClientRect(drawn, &r);
+  RECT left = r, right = r;
+  left.right = right.left = r.right / 2;
+
+  InvalidateRect(one, nullptr, TRUE);
+  InvalidateRect(one, &r, TRUE);
+  // Half validated: the other half is still to be painted.
+  InvalidateRect(drawn, nullptr, TRUE);
+  ValidateRect(drawn, &left);
+  // Validated whole: nothing left to paint.
+  InvalidateRect(three, nullptr, TRUE);
+  ValidateRect(three, &left);
+  ValidateRect(three, &right);
+  EXPECT_FALSE(pending(three));
+  EXPECT_EQ(UpdateRegion::WindowsWithUpdates(), 2u);
+  // Destroyed with an area to paint (hidden, so that nothing under it is
+  // uncovered): the count goes with it.
+  const HWND extra = CreateWindowExW(0, L"BUTTON", L"x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, module_, nullptr);
+  InvalidateRect(extra, nullptr, TRUE);
+  EXPECT_EQ(UpdateRegion::WindowsWithUpdates(), 3u);
+  DestroyWindow(extra);
+  EXPECT_EQ(UpdateRegion::WindowsWithUpdates(), 2u);
+
+  Recorded().draws.clear();
+  Pump(dialog);
+  EXPECT_FALSE(pending(one));
+  EXPECT_FALSE(pending(drawn));
+  EXPECT_EQ(Recorded().draws.size(), 1u) << "the owner-drawn button was not painted";
+  EXPECT_EQ(UpdateRegion::WindowsWithUpdates(), 0u);
 }
 
 // Paints nothing and erases nothing: what was drawn stays.
