@@ -20,12 +20,14 @@ HWND Descend(HWND hwnd, POINT screen, LRESULT* code) {
   WindowSystem& ws = WindowSystem::Get();
   const Window* w = ws.Find(hwnd);
   if (!w) return nullptr;
+  // The screen pixel as a pixel of the client area, where the children's
+  // rectangles are (mirrored in a right-to-left window).
+  const RECT pixel = ScreenRectToClient(hwnd, {screen.x, screen.y, screen.x + 1, screen.y + 1});
+  const POINT local{pixel.left, pixel.top};
   const std::vector<HWND> children = w->children;
   for (HWND child : children) {
     const Window* c = ws.Find(child);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
-    const RECT r = ScreenRect(child);
-    if (!PtInRect(&r, screen)) continue;
+    if (!c || !(c->style & WS_VISIBLE) || !PtInRect(&c->rect, local)) continue;
     if (c->style & WS_DISABLED) break;
     const LRESULT hit = AskHitTest(child, screen);
     if (hit == HTTRANSPARENT) continue;
@@ -40,26 +42,28 @@ HWND Descend(HWND hwnd, POINT screen, LRESULT* code) {
 HWND HitTest(POINT screen, LRESULT* code) {
   WindowSystem& ws = WindowSystem::Get();
   *code = HTNOWHERE;
-  // Top-level windows: topmost ones (popup menus) lie above the others, then
-  // the active one; the rest in reverse order of creation.
-  std::vector<HWND> order(ws.topLevels.rbegin(), ws.topLevels.rend());
-  if (ws.active) {
-    std::erase(order, ws.active);
-    order.insert(order.begin(), ws.active);
-  }
-  std::stable_partition(order.begin(), order.end(), [&](HWND top) {
+  const auto under = [&](HWND top, bool topmost) {
     const Window* t = ws.Find(top);
-    return t && (t->exStyle & WS_EX_TOPMOST);
-  });
-  for (HWND top : order) {
-    const Window* t = ws.Find(top);
-    if (!t || !(t->style & WS_VISIBLE) || t->top->minimized) continue;
+    if (!t || ((t->exStyle & WS_EX_TOPMOST) != 0) != topmost || !(t->style & WS_VISIBLE) || t->top->minimized) {
+      return false;
+    }
     const RECT whole = WindowRectOf(*t);
-    if (!PtInRect(&whole, screen)) continue;
-    if (t->style & WS_DISABLED) return nullptr;
+    return PtInRect(&whole, screen) != FALSE;
+  };
+  // Top-level windows: topmost ones (popup menus) lie above the others; in
+  // each layer the active window first, then the rest in reverse order of
+  // creation.
+  for (const bool topmost : {true, false}) {
+    HWND top = ws.active && under(ws.active, topmost) ? ws.active : nullptr;
+    for (auto it = ws.topLevels.rbegin(); !top && it != ws.topLevels.rend(); ++it) {
+      if (*it != ws.active && under(*it, topmost)) top = *it;
+    }
+    if (!top) continue;
+    if (ws.Find(top)->style & WS_DISABLED) return nullptr;
     *code = AskHitTest(top, screen);
     // Children lie in the client area; the frame around it is the window's own.
-    if (!PtInRect(&t->rect, screen)) return top;
+    const Window* t = ws.Find(top);
+    if (!t || !PtInRect(&t->rect, screen)) return top;
     return Descend(top, screen, code);
   }
   return nullptr;

@@ -75,11 +75,19 @@ std::shared_ptr<Surface> SurfaceOf(Window& w) {
   return w.top->surface;
 }
 
+namespace {
+
+void MarkAllDirty(Window& w) {
+  w.top->dirty = WholeWindow(w);
+  MarkFrameDirty(w);
+}
+
+}  // namespace
+
 void DropSurface(Window& w) {
   // DCs still open on the old pixels keep them alive and draw there harmlessly.
   w.top->surface.reset();
-  w.top->dirty = WholeWindow(w);
-  w.top->frameDirty = true;
+  MarkAllDirty(w);
 }
 
 namespace {
@@ -144,10 +152,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     UpdateHostIcon(w);
   }
   host->Show(w.top->hostWindow, mode);
-  if (mode != host::ShowMode::Hidden) {
-    w.top->dirty = WholeWindow(w);
-    w.top->frameDirty = true;
-  }
+  if (mode != host::ShowMode::Hidden) MarkAllDirty(w);
 }
 
 void MoveHostWindow(const Window& w) {
@@ -186,14 +191,23 @@ void MarkDirty(HWND top, const RECT& rect) {
   if (!w || !w->top) return;
   const RECT whole = WholeWindow(*w);
   RECT changed;
-  if (IntersectRect(&changed, &rect, &whole)) UnionRect(&w->top->dirty, &w->top->dirty, &changed);
+  if (!IntersectRect(&changed, &rect, &whole)) return;
+  UnionRect(&w->top->dirty, &w->top->dirty, &changed);
+  WindowSystem::Get().unpresented = true;
+}
+
+void MarkFrameDirty(Window& w) {
+  w.top->frameDirty = true;
+  WindowSystem::Get().unpresented = true;
 }
 
 void PresentDirty() {
   WindowSystem& ws = WindowSystem::Get();
-  if (!ws.host) return;
+  if (!ws.host || !ws.unpresented) return;
+  ws.unpresented = false;
   for (HWND top : ws.topLevels) {
     Window* w = ws.Find(top);
+    // A window not shown now is marked whole when it is shown again.
     if (!w || !w->top->hostWindow || !(w->style & WS_VISIBLE) || w->top->minimized) continue;
     PaintFrameIfDirty(*w);
     if (!w->top->surface || IsRectEmpty(&w->top->dirty)) continue;

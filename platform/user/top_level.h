@@ -41,6 +41,8 @@ HWND TopLevelOfHostWindow(host::WindowId id);
 // Records that `rect` (the top-level window's window coordinates, the frame's
 // top-left corner at 0, 0) changed.
 void MarkDirty(HWND top, const RECT& rect);
+// Records that the window's frame is to be drawn again before the next present.
+void MarkFrameDirty(Window& w);
 // Hands the changed parts of every shown top-level window to the host.
 void PresentDirty();
 

@@ -126,7 +126,7 @@ void SetPushed(HWND hwnd, LRESULT box) {
   Window* w = WindowSystem::Get().Find(hwnd);
   if (!w || !w->top || w->top->pushedBox == box) return;
   w->top->pushedBox = box;
-  w->top->frameDirty = true;
+  MarkFrameDirty(*w);
 }
 
 // Holds the caption button down while the left button is and the pointer is
@@ -238,7 +238,7 @@ LRESULT DefFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
       return w->top ? HitTestFrame(*w, PointOf(lParam)) : HTCLIENT;
     case WM_NCACTIVATE:
-      if (w->top) w->top->frameDirty = true;
+      if (w->top) MarkFrameDirty(*w);
       return TRUE;
     // A quick second press on the frame is a press like the first: this
     // frame has no maximise for a double click on the caption to do.

@@ -56,6 +56,8 @@ class WindowSystem {
   HWND active = nullptr;
   HWND capture = nullptr;
   std::unique_ptr<host::Host> host;
+  // Some top-level window was marked dirty since the last present.
+  bool unpresented = false;
   std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
   MouseState mouse;
   MSG current{};  // the message last retrieved: GetMessageTime, GetMessagePos

@@ -107,8 +107,10 @@ TEST_F(Windows, ExtraBytesAreBoundsChecked) {
 TEST_F(Windows, PointsAndRectanglesMapBetweenWindowsIncludingRightToLeftOnes) {
   const HWND top = CreateWindowExW(0, L"Static", L"", WS_POPUP, 100, 50, 200, 100, nullptr, nullptr, nullptr, nullptr);
   const HWND mirrored =
-      CreateWindowExW(WS_EX_LAYOUTRTL, L"Static", L"", WS_CHILD | WS_VISIBLE, 10, 20, 80, 40, top, nullptr, nullptr, nullptr);
-  const HWND inner = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 5, 5, 20, 10, mirrored, nullptr, nullptr, nullptr);
+      CreateWindowExW(WS_EX_LAYOUTRTL, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 20, 80, 40, top, nullptr,
+                      nullptr, nullptr);
+  const HWND inner = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 5, 5, 20, 10, mirrored,
+                                     nullptr, nullptr, nullptr);
   POINT pt{0, 0};
   ClientToScreen(top, &pt);
   EXPECT_EQ(pt.x, 100);
@@ -129,6 +131,17 @@ TEST_F(Windows, PointsAndRectanglesMapBetweenWindowsIncludingRightToLeftOnes) {
   EXPECT_EQ(corners[0].x, 5);
   EXPECT_EQ(corners[1].x, 25);
   EXPECT_EQ(corners[0].y, 5);
+  // The pointer finds each window within its mapped rectangle, edges
+  // included on the left and top only.
+  ShowWindow(top, SW_SHOWNA);
+  const struct {
+    POINT screen;
+    HWND window;
+  } hits[] = {{{165, 75}, inner},     {{184, 84}, inner},     {{164, 75}, mirrored}, {{185, 75}, mirrored},
+              {{165, 74}, mirrored}, {{165, 85}, mirrored}, {{110, 70}, mirrored}, {{109, 70}, top}};
+  for (const auto& hit : hits) {
+    EXPECT_EQ(WindowFromPoint(hit.screen), hit.window) << hit.screen.x << "," << hit.screen.y;
+  }
   DestroyWindow(top);
 }
 
