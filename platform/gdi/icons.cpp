@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/pixel_blend.h"
 #include "device_scale/scaled_icon.h"
 #include "icon_draw.h"
 #include "state.h"
@@ -63,32 +64,26 @@ void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon&
     const std::int64_t px = firstColumn + static_cast<std::int64_t>(i);
     columns[i] = static_cast<std::size_t>((scale.ToLogical(px) - x) * icon.width / width);
   }
+  std::vector<std::uint32_t> sources;  // the icon pixels of one run, when blended
   ForEachRun(target, box, [&](std::uint32_t* row, int py, int x0, int x1) {
     const int sy = static_cast<int>((scale.ToLogical(py) - y) * icon.height / height);
     const std::uint32_t* maskRow = icon.mask.Row(sy);
     const std::uint32_t* imageRow = image.Row(imageTop + sy);
-    for (int px = x0; px < x1; ++px) {
-      const std::size_t sx = columns[static_cast<std::size_t>(px - firstColumn)];
-      std::uint32_t& d = row[px];
-      if (blend) {
-        const std::uint32_t s = imageRow[sx], a = s >> 24;
-        // Clear and opaque pixels, most of an icon, come out of the blend unchanged or as themselves.
-        if (a == 255) {
-          d = s;
-        } else if (a != 0) {
-          std::uint32_t out = 0;
-          for (int shift = 0; shift < 24; shift += 8) {
-            const std::uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-            out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
-          }
-          d = out | ((a + ((d >> 24) * (255 - a) + 127) / 255) << 24);
-        }
-      } else {
-        if (useMask && !(maskRow[sx] & kWhitePixel)) d = 0;
+    const auto column = [&](int px) { return columns[static_cast<std::size_t>(px - firstColumn)]; };
+    if (blend) {
+      sources.resize(static_cast<std::size_t>(x1 - x0));
+      for (int px = x0; px < x1; ++px) sources[static_cast<std::size_t>(px - x0)] = imageRow[column(px)];
+      BlendOver(row + x0, x1 - x0, sources.data());
+    } else {
+      for (int px = x0; px < x1; ++px) {
+        std::uint32_t& d = row[px];
+        if (useMask && !(maskRow[column(px)] & kWhitePixel)) d = 0;
         // Without the mask step the image is copied rather than combined.
-        if (flags & DI_IMAGE) d = useMask ? d ^ imageRow[sx] : imageRow[sx];
+        if (flags & DI_IMAGE) d = useMask ? d ^ imageRow[column(px)] : imageRow[column(px)];
       }
-      if (target.mono) d = MonoPixel(ColorFromPixel(d));
+    }
+    if (target.mono) {
+      for (int px = x0; px < x1; ++px) row[px] = MonoPixel(ColorFromPixel(row[px]));
     }
   });
 }

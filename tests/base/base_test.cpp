@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/handle_table.h"
+#include "base/pixel_blend.h"
 #include "base/region.h"
 #include "base/surface.h"
 #include "base/text.h"
@@ -114,6 +115,66 @@ TEST(Region, AddSubtractAndIntersectKeepPiecesApartAndALimitWidensToTheBounds) {
     EXPECT_EQ(Pieces(region), (std::vector<std::array<LONG, 4>>{{0, 0, 10, 1}}));
     region.Clear();
     EXPECT_TRUE(region.Empty());
+  }
+}
+
+// The channel of `pixel` that starts at bit `shift`.
+unsigned Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+// Each channel value of the row's pixel k differs, so one row tries every
+// destination value in every channel; odd rows end on a lone last pixel.
+std::vector<std::uint32_t> EveryValueRow(unsigned round) {
+  std::vector<std::uint32_t> row(round % 2 ? 255 : 256);
+  for (std::uint32_t k = 0; k < row.size(); ++k) row[k] = k | (255 - k) << 8 | (k ^ 0x5A) << 16 | (k * 7 & 255) << 24;
+  return row;
+}
+
+// Every ink value against every destination value at every coverage, channel
+// by channel against the rounding written out in full.
+TEST(PixelBlend, InkMovesEachChannelByCoverageRoundedToNearest) {
+  std::vector<std::uint8_t> coverage(256);
+  for (unsigned s = 0; s < 256; ++s) {
+    const std::uint32_t ink = s | (255 - s) << 8 | (s ^ 0xA5) << 16 | (s * 3 & 255) << 24;
+    for (unsigned w = 0; w < 256; ++w) {
+      std::vector<std::uint32_t> row = EveryValueRow(s + w);
+      const std::vector<std::uint32_t> before = row;
+      for (unsigned k = 0; k < coverage.size(); ++k) coverage[k] = static_cast<std::uint8_t>(w + k);
+      plat::BlendInk(row.data(), static_cast<int>(row.size()), ink, coverage.data());
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        for (int shift = 0; shift < 32; shift += 8) {
+          const unsigned d = Channel(before[k], shift), i = Channel(ink, shift), c = coverage[k];
+          ASSERT_EQ(Channel(row[k], shift), (d * (255 - c) + i * c + 127) / 255)
+              << "ink " << i << " over " << d << " at coverage " << c;
+        }
+      }
+    }
+  }
+}
+
+// Every source colour at every alpha over every destination value.
+TEST(PixelBlend, AnImageIsLaidOverByItsAlphaRoundedToNearest) {
+  std::vector<std::uint32_t> source(256);
+  for (unsigned a = 0; a < 256; ++a) {
+    for (unsigned s = 0; s < 256; ++s) {
+      for (std::uint32_t k = 0; k < source.size(); ++k) {
+        // Neighbours differ in alpha, as they do along an icon's edge.
+        const std::uint32_t alpha = (a + (k & 1) * 97) & 255;
+        source[k] = (s + k) % 256 | ((s ^ 0xC3) & 255) << 8 | (255 - s) << 16 | alpha << 24;
+      }
+      std::vector<std::uint32_t> row = EveryValueRow(a + s);
+      const std::vector<std::uint32_t> before = row;
+      plat::BlendOver(row.data(), static_cast<int>(row.size()), source.data());
+      for (std::size_t k = 0; k < row.size(); ++k) {
+        const unsigned alpha = Channel(source[k], 24);
+        for (int shift = 0; shift < 24; shift += 8) {
+          const unsigned d = Channel(before[k], shift), c = Channel(source[k], shift);
+          ASSERT_EQ(Channel(row[k], shift), (c * alpha + d * (255 - alpha) + 127) / 255)
+              << "colour " << c << " at alpha " << alpha << " over " << d;
+        }
+        const unsigned d = Channel(before[k], 24);
+        ASSERT_EQ(Channel(row[k], 24), alpha + (d * (255 - alpha) + 127) / 255) << "alpha " << alpha << " over " << d;
+      }
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/pixel_blend.h"
+
 namespace plat::text {
 
 namespace {
@@ -31,39 +33,12 @@ void Fill(Surface& surface, const Box& box, std::uint32_t pixel, std::span<const
   }
 }
 
-// Blending works on the four channels of a pixel at once, each in a 16-bit
-// lane of a 64-bit word: no lane ever exceeds 16 bits, so none carries into
-// the next.
-constexpr std::uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
-constexpr std::uint64_t kLaneOne = 0x0001000100010001ull;
-
-constexpr std::uint64_t Spread(std::uint32_t pixel) {
-  std::uint64_t v = pixel;
-  v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
-  return (v | (v << 8)) & kLaneLow;
-}
-
-constexpr std::uint32_t Gather(std::uint64_t lanes) {
-  lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
-  return static_cast<std::uint32_t>(lanes | (lanes >> 16));
-}
-
-// Moves each channel of `dst` towards `src` by coverage/255, the step
-// rounded to nearest with halves away from zero. That step equals
-// (dst * (255 - coverage) + src * coverage + 127) / 255 rounded down, and
-// x / 255 for x below 65536 is (x + 1 + x / 256) / 256.
-std::uint32_t Blend(std::uint32_t dst, std::uint64_t srcLanes, unsigned coverage) {
-  const std::uint64_t x = Spread(dst) * (255 - coverage) + srcLanes * coverage + 127 * kLaneOne;
-  return Gather(((x + kLaneOne + ((x >> 8) & kLaneLow)) >> 8) & kLaneLow);
-}
-
 void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int64_t baseline, const TextPaint& paint,
                std::span<const RECT> clip) {
   if (glyph.coverage.empty()) return;
   const Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
                 baseline - glyph.top + glyph.rows};
   const std::uint32_t ink = paint.ink;
-  const std::uint64_t inkLanes = Spread(ink);
   for (const RECT& c : clip) {
     const auto r = Visible(surface, box, c);
     if (!r) continue;
@@ -88,7 +63,7 @@ void DrawGlyph(Surface& surface, const Glyph& glyph, std::int64_t penX, std::int
         if (span.full) {
           std::fill(out, out + n, ink);
         } else {
-          for (int k = 0; k < n; ++k) out[k] = Blend(out[k], inkLanes, cov[from + k]);
+          BlendInk(out, n, ink, cov + from);
         }
       }
     }
