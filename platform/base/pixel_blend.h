@@ -39,9 +39,9 @@ inline Lanes Mix(Lanes dst, Lanes src, Lanes weight) {
   return (x + 1 + (x >> 8)) >> 8;
 }
 
-// Calls mix(dst, pair) on the pixels of dst two at a time; pair(i) gives the
-// source and weight lanes of pixels i and i + 1. An odd last pixel goes
-// through a copy with a second pixel that is dropped.
+// Mixes the pixels of dst two at a time; pair(i) gives the source and weight
+// lanes of pixels i and i + 1. An odd last pixel goes through a copy with a
+// second pixel that is dropped.
 template <class Pair>
 void ForPairs(std::uint32_t* dst, int n, Pair pair) {
   int i = 0;
