@@ -1,0 +1,27 @@
+# The functions a click on a number runs are laid out side by side in the
+# program. After a pause the program's code is no longer in the processor's
+# caches, and a click reads back what it runs: together, that is fewer and
+# longer pieces of memory. cmake/click-path.order names their sections, in
+# the order tools/click-path-order.sh found them; gold places them by it.
+option(SPINORA_ORDER_FUNCTIONS "Lay out the functions a click runs side by side (needs ld.gold)" ON)
+set(SPINORA_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/cmake/click-path.order)
+
+if(SPINORA_ORDER_FUNCTIONS)
+  include(CheckLinkerFlag)
+  set(spinora_order_link_options -fuse-ld=gold "LINKER:--section-ordering-file,${SPINORA_FUNCTION_ORDER}")
+  check_linker_flag(CXX "${spinora_order_link_options}" SPINORA_LINKER_ORDERS_FUNCTIONS)
+  if(SPINORA_LINKER_ORDERS_FUNCTIONS)
+    # Each function in a section of its own, for the linker to move.
+    add_compile_options(-ffunction-sections)
+  else()
+    message(STATUS "ld.gold cannot order sections here: functions stay in link order")
+  endif()
+endif()
+
+# Links `target` with its functions in the order of the click's path.
+function(spinora_order_functions target)
+  if(SPINORA_LINKER_ORDERS_FUNCTIONS)
+    target_link_options(${target} PRIVATE ${spinora_order_link_options})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SPINORA_FUNCTION_ORDER})
+  endif()
+endfunction()
