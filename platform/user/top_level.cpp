@@ -147,6 +147,7 @@ void ShowHostWindow(Window& w, host::ShowMode mode) {
     spec.scale = w.top->scale;
     w.top->hostWindow = host->CreateTopLevel(spec);
     if (!w.top->hostWindow) return;
+    WindowSystem::Get().hostWindows.push_back({w.top->hostWindow, w.handle});
     w.top->hostSize = spec.clientSize;
     MoveToHostSurface(w, *host);
     UpdateHostIcon(w);
@@ -162,7 +163,9 @@ void MoveHostWindow(const Window& w) {
 }
 
 void DestroyHostWindow(Window& w) {
-  if (host::Host* host = CurrentHost(); host && w.top->hostWindow) host->DestroyTopLevel(w.top->hostWindow);
+  if (!w.top->hostWindow) return;
+  std::erase_if(WindowSystem::Get().hostWindows, [&](const auto& made) { return made.id == w.top->hostWindow; });
+  if (host::Host* host = CurrentHost()) host->DestroyTopLevel(w.top->hostWindow);
   w.top->hostWindow = 0;
 }
 
@@ -179,9 +182,8 @@ void UpdateHostIcon(const Window& w) {
 }
 
 HWND TopLevelOfHostWindow(host::WindowId id) {
-  WindowSystem& ws = WindowSystem::Get();
-  for (HWND top : ws.topLevels) {
-    if (const Window* t = ws.Find(top); t && t->top->hostWindow == id) return top;
+  for (const auto& made : WindowSystem::Get().hostWindows) {
+    if (made.id == id) return made.hwnd;
   }
   return nullptr;
 }
@@ -205,10 +207,11 @@ void PresentDirty() {
   WindowSystem& ws = WindowSystem::Get();
   if (!ws.host || !ws.unpresented) return;
   ws.unpresented = false;
-  for (HWND top : ws.topLevels) {
-    Window* w = ws.Find(top);
+  // By index: drawing a frame sends messages, which may make or destroy windows.
+  for (std::size_t i = 0; i < ws.hostWindows.size(); ++i) {
+    Window* w = ws.Find(ws.hostWindows[i].hwnd);
     // A window not shown now is marked whole when it is shown again.
-    if (!w || !w->top->hostWindow || !(w->style & WS_VISIBLE) || w->top->minimized) continue;
+    if (!w || !(w->style & WS_VISIBLE) || w->top->minimized) continue;
     PaintFrameIfDirty(*w);
     if (!w->top->surface || IsRectEmpty(&w->top->dirty)) continue;
     ws.host->Present(w->top->hostWindow, *w->top->surface, w->top->dirty);

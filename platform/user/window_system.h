@@ -48,6 +48,13 @@ class WindowSystem {
   HandleTable<Window> windows{0x57};
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::vector<HWND> topLevels;  // creation order
+  // The top-level windows the host has made a window for, in the order made:
+  // few beside the many hidden ones (each button's tip).
+  struct HostWindow {
+    host::WindowId id;
+    HWND hwnd;
+  };
+  std::vector<HostWindow> hostWindows;
   std::deque<MSG> posted;
   std::deque<MSG> input;  // messages made from host events, not yet retrieved
   bool quitPending = false;

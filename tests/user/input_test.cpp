@@ -201,5 +201,58 @@ TEST_F(Input, DisabledControlsTakeNoInputAndGiveUpTheFocus) {
   EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), GetDlgItem(dialog, IDC_DRAWN));
 }
 
+std::vector<HWND>& PressedWindows() {
+  static std::vector<HWND> pressed;
+  return pressed;
+}
+
+LRESULT CALLBACK PressRecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) PressedWindows().push_back(hwnd);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A hidden window shown again at another size (a tip for another text) gets
+// a new host window: the host's input follows the new one, and what comes
+// late for the old one, or for a destroyed window, reaches nothing.
+TEST_F(Input, HostInputReachesTheWindowOfTheHostWindowMadeLast) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PressRecordingProc;
+  wc.hInstance = module_;
+  wc.lpszClassName = L"InputTestPopup";
+  static const ATOM atom = RegisterClassW(&wc);
+  ASSERT_NE(atom, 0);
+  PressedWindows().clear();
+  const auto popup = [&](int x) {
+    return CreateWindowExW(0, L"InputTestPopup", L"", WS_POPUP | WS_VISIBLE, x, 10, 40, 20, nullptr, nullptr, module_,
+                           nullptr);
+  };
+  const HWND first = popup(10);
+  const HWND second = popup(100);
+  Pump();
+  const plat::host::WindowId old = HostWindow(first);
+  ShowWindow(first, SW_HIDE);
+  SetWindowPos(first, nullptr, 0, 0, 60, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(first, SW_SHOWNA);
+  Pump();
+  const plat::host::WindowId remade = HostWindow(first);
+  ASSERT_NE(remade, 0u);
+  ASSERT_NE(remade, old);
+
+  Host().PushClick(old, {2, 2});
+  Pump();
+  EXPECT_TRUE(PressedWindows().empty());
+  Host().PushClick(remade, {2, 2});
+  Host().PushClick(HostWindow(second), {2, 2});
+  Pump();
+  EXPECT_EQ(PressedWindows(), (std::vector<HWND>{first, second}));
+
+  DestroyWindow(first);
+  Host().PushClick(remade, {2, 2});
+  Host().PushClick(HostWindow(second), {2, 2});
+  Pump();
+  EXPECT_EQ(PressedWindows(), (std::vector<HWND>{first, second, second}));
+  DestroyWindow(second);
+}
+
 }  // namespace
 }  // namespace user_test
