@@ -24,6 +24,11 @@ void AppendDifference(const RECT& from, const RECT& cut, std::vector<RECT>& out)
 }  // namespace
 
 Region::Region(std::span<const RECT> rects) {
+  // One rectangle, as most clip regions are, is a band of its own.
+  if (rects.size() == 1) {
+    if (!IsRectEmpty(&rects[0])) rects_.push_back(rects[0]);
+    return;
+  }
   std::vector<RECT> pieces;
   std::vector<LONG> edges;
   for (const RECT& r : rects) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "win/types.h"
@@ -26,7 +27,9 @@ class Region {
   explicit Region(std::span<const RECT> rects);
 
   bool Empty() const { return rects_.empty(); }
-  const std::vector<RECT>& Rects() const { return rects_; }
+  const std::vector<RECT>& Rects() const& { return rects_; }
+  // A region made to be handed on gives up its rectangles without a copy.
+  std::vector<RECT> Rects() && { return std::move(rects_); }
   RECT Bounds() const;
 
   void Add(const RECT& rect);

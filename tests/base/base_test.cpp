@@ -93,6 +93,16 @@ TEST(Region, AListOfRectanglesBecomesDisjointBandsAndEqualBandsMerge) {
   const RECT stacked[] = {{0, 5, 10, 10}, {0, 0, 10, 5}, {20, 0, 30, 10}};
   EXPECT_EQ(Pieces(plat::Region(stacked)), (std::vector<std::array<LONG, 4>>{{0, 0, 10, 10}, {20, 0, 30, 10}}));
   EXPECT_TRUE(plat::Region(std::span<const RECT>{}).Empty());
+  // One rectangle is a region of its own; one with no width, no height or
+  // turned inside out is none.
+  const RECT one[] = {{1, 2, 3, 4}};
+  EXPECT_EQ(Pieces(plat::Region(one)), (std::vector<std::array<LONG, 4>>{{1, 2, 3, 4}}));
+  for (const RECT& none : {RECT{1, 2, 1, 4}, RECT{1, 2, 3, 2}, RECT{3, 4, 1, 2}}) {
+    EXPECT_TRUE(plat::Region(std::span(&none, 1)).Empty());
+  }
+  // A region handed on gives its pieces whole.
+  const std::vector<RECT> handed = plat::Region(overlapping).Rects();
+  EXPECT_EQ(handed.size(), 3u);
 }
 
 TEST(Region, AddSubtractAndIntersectKeepPiecesApartAndALimitWidensToTheBounds) {
