@@ -1,8 +1,8 @@
 # The functions a click on a number runs are laid out side by side in the
 # program. After a pause the program's code is no longer in the processor's
 # caches, and a click reads back what it runs: together, that is fewer and
-# longer pieces of memory. cmake/click-path.order names their sections, in
-# the order tools/click-path-order.sh found them; gold places them by it.
+# longer pieces of memory. cmake/click-path.order names their sections, as
+# tools/click-path-order.sh found them; gold places them together, in its order.
 option(SPINORA_ORDER_FUNCTIONS "Lay out the functions a click runs side by side (needs ld.gold)" ON)
 set(SPINORA_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/cmake/click-path.order)
 

@@ -69,7 +69,7 @@ valgrind_pid=
 python3 - "$work/profile" "$program" > cmake/click-path.order <<'EOF'
 import re, sys
 profile, program = sys.argv[1], sys.argv[2]
-names, order, seen = {}, [], set()
+names, order = {}, set()
 obj = fn = None
 skip_cost = False
 def name(kind, field):
@@ -94,10 +94,10 @@ for line in open(profile):
             skip_cost = False
         elif obj and obj.endswith("/" + program.split("/")[-1]) and fn:
             f = re.sub(r"'\d+$", "", fn)  # a recursion level
-            if f not in seen:
-                seen.add(f)
-                order.append(f)
-for f in order:
+            order.add(f)
+# Sorted: they lie together either way, and a new list differs from the
+# old one only where the click's path does.
+for f in sorted(order):
     print(".text." + f)
 EOF
-echo "click-path-order.sh: $(grep -vc '^#' cmake/click-path.order) functions in cmake/click-path.order"
+echo "click-path-order.sh: $(wc -l < cmake/click-path.order) functions in cmake/click-path.order"
