@@ -33,11 +33,14 @@ xvfb=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_CACHE_HOME=$work/cache
+# On X11 at scale 1, where the button's position below holds.
+unset WAYLAND_DISPLAY SPINORA_SCALE GDK_SCALE GDK_DPI_SCALE
 
 valgrind --tool=callgrind --instr-atstart=no --demangle=no --callgrind-out-file="$work/profile" \
   "$program" >/dev/null 2>&1 &
 valgrind_pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Spinora$' | head -n1)
+window=$(timeout 60 xdotool search --sync --name '^Spinora$' | head -n1) ||
+  { echo "click-path-order.sh: the program's window did not appear within a minute" >&2; exit 1; }
 # One number button, clicked again and again: every fourth click shows a
 # suggestion and moves the marker.
 xdotool mousemove --window "$window" 185 92
@@ -66,10 +69,10 @@ xdotool key --window "$window" Escape
 wait "$valgrind_pid" || true
 valgrind_pid=
 
-python3 - "$work/profile" "$program" > cmake/click-path.order <<'EOF'
+python3 - "$work/profile" "$program" > "$work/order" <<'EOF'
 import re, sys
 profile, program = sys.argv[1], sys.argv[2]
-names, order = {}, set()
+names, functions = {}, set()
 obj = fn = None
 skip_cost = False
 def name(kind, field):
@@ -94,10 +97,11 @@ for line in open(profile):
             skip_cost = False
         elif obj and obj.endswith("/" + program.split("/")[-1]) and fn:
             f = re.sub(r"'\d+$", "", fn)  # a recursion level
-            order.add(f)
+            functions.add(f)
 # Sorted: they lie together either way, and a new list differs from the
 # old one only where the click's path does.
-for f in sorted(order):
+for f in sorted(functions):
     print(".text." + f)
 EOF
+mv "$work/order" cmake/click-path.order
 echo "click-path-order.sh: $(wc -l < cmake/click-path.order) functions in cmake/click-path.order"
