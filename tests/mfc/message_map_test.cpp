@@ -1,5 +1,7 @@
 // Message maps: lookup order, reflection to controls, pre-translation,
 // subclassing and command routing, driven by real input where it shows.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "test_support.h"
@@ -52,9 +54,30 @@ TEST_F(MessageMaps, TheDerivedMapIsSearchedFirstAndTheFirstEntryWins) {
       {WM_APP + 3, 7},   // the parameters reach the handler
       {WM_APP + 4, 0},   // nobody: the dialog's default processing
   };
+  // Twice: what a lookup found, or that it found nothing, is kept and must
+  // answer the same.
+  // Many more messages than lookups are kept share their places, and each
+  // still finds its own.
   RunModal(dialog, {[&] {
-             for (const Case& c : cases) EXPECT_EQ(dialog.SendMessage(c.message, 3, 4), c.expected) << c.message;
+             for (int pass = 0; pass < 2; ++pass) {
+               for (const Case& c : cases) EXPECT_EQ(dialog.SendMessage(c.message, 3, 4), c.expected) << c.message;
+             }
+             for (int pass = 0; pass < 2; ++pass) {
+               for (UINT message = WM_APP; message < WM_APP + 1000; ++message) {
+                 const auto it = std::find_if(std::begin(cases), std::end(cases),
+                                              [&](const Case& c) { return c.message == message; });
+                 ASSERT_EQ(dialog.SendMessage(message, 3, 4), it == std::end(cases) ? 0 : it->expected) << message;
+               }
+             }
              dialog.EndDialog(IDOK);
+           }});
+  // The same messages to the base class: its own entries, not the derived
+  // class's kept ones.
+  CBaseDialog base;
+  RunModal(base, {[&] {
+             EXPECT_EQ(base.SendMessage(WM_APP + 1, 3, 4), 10);
+             EXPECT_EQ(base.SendMessage(WM_APP + 3, 3, 4), 0);
+             base.EndDialog(IDOK);
            }});
 }
 
