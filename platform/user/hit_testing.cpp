@@ -24,8 +24,11 @@ HWND Descend(HWND hwnd, POINT screen, LRESULT* code) {
   // rectangles are (mirrored in a right-to-left window).
   const RECT pixel = ScreenRectToClient(hwnd, {screen.x, screen.y, screen.x + 1, screen.y + 1});
   const POINT local{pixel.left, pixel.top};
-  const std::vector<HWND> children = w->children;
-  for (HWND child : children) {
+  // By index into the list as it is now: a hit-test message may change it.
+  for (std::size_t i = 0;; ++i) {
+    w = ws.Find(hwnd);
+    if (!w || i >= w->children.size()) break;
+    const HWND child = w->children[i];
     const Window* c = ws.Find(child);
     if (!c || !(c->style & WS_VISIBLE) || !PtInRect(&c->rect, local)) continue;
     if (c->style & WS_DISABLED) break;
@@ -35,6 +38,30 @@ HWND Descend(HWND hwnd, POINT screen, LRESULT* code) {
     return Descend(child, screen, code);
   }
   return hwnd;
+}
+
+// The newest top-level window besides the active one that `under` takes.
+// With a desktop only the windows it shows can be under the pointer: the few
+// it made a window for, not each hidden one (every button's tip).
+template <typename Under>
+HWND NewestUnder(const WindowSystem& ws, const Under& under) {
+  if (!ws.host) {
+    for (auto it = ws.topLevels.rbegin(); it != ws.topLevels.rend(); ++it) {
+      if (*it != ws.active && under(*it)) return *it;
+    }
+    return nullptr;
+  }
+  HWND newest = nullptr;
+  auto newestAt = ws.topLevels.begin();
+  for (const auto& made : ws.hostWindows) {
+    if (made.hwnd == ws.active || !under(made.hwnd)) continue;
+    const auto at = std::find(ws.topLevels.begin(), ws.topLevels.end(), made.hwnd);
+    if (!newest || at > newestAt) {
+      newest = made.hwnd;
+      newestAt = at;
+    }
+  }
+  return newest;
 }
 
 }  // namespace
@@ -55,9 +82,7 @@ HWND HitTest(POINT screen, LRESULT* code) {
   // creation.
   for (const bool topmost : {true, false}) {
     HWND top = ws.active && under(ws.active, topmost) ? ws.active : nullptr;
-    for (auto it = ws.topLevels.rbegin(); !top && it != ws.topLevels.rend(); ++it) {
-      if (*it != ws.active && under(*it, topmost)) top = *it;
-    }
+    if (!top) top = NewestUnder(ws, [&](HWND candidate) { return under(candidate, topmost); });
     if (!top) continue;
     if (ws.Find(top)->style & WS_DISABLED) return nullptr;
     *code = AskHitTest(top, screen);

@@ -145,5 +145,28 @@ TEST_F(Windows, PointsAndRectanglesMapBetweenWindowsIncludingRightToLeftOnes) {
   DestroyWindow(top);
 }
 
+// Overlapping top-level windows: the newest shown one is under the pointer,
+// also where an older one was shown later and so given its place on the
+// desktop after it; hidden ones, newer still, are not.
+TEST_F(Windows, TheNewestShownTopLevelWindowIsUnderThePointer) {
+  const auto popup = [] {
+    return CreateWindowExW(0, L"Static", L"", WS_POPUP, 300, 300, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  };
+  const HWND older = popup();
+  const HWND newer = popup();
+  const HWND hidden = popup();
+  const POINT at{310, 310};
+  EXPECT_EQ(WindowFromPoint(at), nullptr);
+  ShowWindow(newer, SW_SHOWNA);
+  ShowWindow(older, SW_SHOWNA);
+  EXPECT_EQ(WindowFromPoint(at), newer);
+  ShowWindow(newer, SW_HIDE);
+  EXPECT_EQ(WindowFromPoint(at), older);
+  ShowWindow(newer, SW_SHOWNA);
+  EXPECT_EQ(WindowFromPoint(at), newer);
+  EXPECT_EQ(WindowFromPoint({350, 310}), nullptr);  // one past the right edge
+  for (HWND w : {older, newer, hidden}) DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace user_test
