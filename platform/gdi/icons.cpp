@@ -35,8 +35,8 @@ Icon ColorIcon(Surface color, Surface mask, bool isIcon, POINT hotSpot) {
   icon.height = color.Height();
   icon.hotSpot = isIcon ? POINT{icon.width / 2, icon.height / 2} : hotSpot;
   icon.alpha = HasAlpha(color);
-  icon.color = std::move(color);
-  icon.mask = std::move(mask);
+  icon.color = std::make_shared<const Surface>(std::move(color));
+  icon.mask = std::make_shared<const Surface>(std::move(mask));
   return icon;
 }
 
@@ -44,7 +44,7 @@ void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon&
                UINT flags) {
   if (width <= 0 || height <= 0 || icon.width <= 0 || icon.height <= 0) return;
   // A monochrome icon keeps its image as the lower half of the mask.
-  const Surface& image = icon.color ? *icon.color : icon.mask;
+  const Surface& image = icon.color ? *icon.color : *icon.mask;
   const int imageTop = icon.color ? 0 : icon.height;
   const bool blend = icon.alpha && (flags & DI_IMAGE);
   const bool useMask = (flags & DI_MASK) && !blend;
@@ -67,7 +67,7 @@ void PaintIcon(const Target& target, std::int64_t x, std::int64_t y, const Icon&
   std::vector<std::uint32_t> sources;  // the icon pixels of one run, when blended
   ForEachRun(target, box, [&](std::uint32_t* row, int py, int x0, int x1) {
     const int sy = static_cast<int>((scale.ToLogical(py) - y) * icon.height / height);
-    const std::uint32_t* maskRow = icon.mask.Row(sy);
+    const std::uint32_t* maskRow = icon.mask->Row(sy);
     const std::uint32_t* imageRow = image.Row(imageTop + sy);
     const auto column = [&](int px) { return columns[static_cast<std::size_t>(px - firstColumn)]; };
     if (blend) {
@@ -119,8 +119,8 @@ std::optional<Surface> IconImage(HICON handle) {
   std::optional<Surface> out = Surface::Create(icon->width, icon->height);
   if (!out) return out;
   for (int y = 0; y < icon->height; ++y) {
-    const std::uint32_t* andRow = icon->mask.Row(y);
-    const std::uint32_t* xorRow = icon->color ? icon->color->Row(y) : icon->mask.Row(icon->height + y);
+    const std::uint32_t* andRow = icon->mask->Row(y);
+    const std::uint32_t* xorRow = icon->color ? icon->color->Row(y) : icon->mask->Row(icon->height + y);
     std::uint32_t* row = out->Row(y);
     for (int x = 0; x < icon->width; ++x) {
       if (icon->alpha) {
@@ -168,7 +168,7 @@ HICON CreateIconIndirect(const ICONINFO* info) {
     icon.width = bits->Width();
     icon.height = height;
     icon.hotSpot = icon.isIcon ? POINT{icon.width / 2, height / 2} : HotSpotWithin(*info, icon.width, height);
-    icon.mask = std::move(*bits);
+    icon.mask = std::make_shared<const plat::Surface>(std::move(*bits));
     return NewIcon(std::move(icon));
   }
   // The colour image sets the size; the mask is cut to it, or padded with
@@ -200,7 +200,7 @@ HICON CreateIcon(HINSTANCE, int width, int height, BYTE planes, BYTE bitsPerPixe
   icon.width = width;
   icon.height = height;
   icon.hotSpot = {width / 2, height / 2};
-  icon.mask = std::move(*both);
+  icon.mask = std::make_shared<const plat::Surface>(std::move(*both));
   return NewIcon(std::move(icon));
 }
 
@@ -210,8 +210,8 @@ Icon plat::gdi::CopyOf(const Icon& icon) {
   copy.hotSpot = icon.hotSpot;
   copy.width = icon.width;
   copy.height = icon.height;
-  if (icon.color) copy.color = icon.color->Clone();
-  copy.mask = icon.mask.Clone();
+  copy.color = icon.color;
+  copy.mask = icon.mask;
   copy.alpha = icon.alpha;
   copy.systemId = icon.systemId;
   return copy;
@@ -225,7 +225,7 @@ HICON CopyIcon(HICON handle) {
 BOOL GetIconInfo(HICON handle, PICONINFO info) {
   const Icon* icon = FindIcon(handle);
   if (!icon || !info) return FALSE;
-  const HBITMAP mask = NewBitmap(icon->mask.Clone(), true);
+  const HBITMAP mask = NewBitmap(icon->mask->Clone(), true);
   if (!mask) return FALSE;
   HBITMAP color = nullptr;
   if (icon->color) {

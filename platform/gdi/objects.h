@@ -85,8 +85,9 @@ struct Icon {
   POINT hotSpot{};
   int width = 0;
   int height = 0;
-  std::optional<Surface> color;
-  Surface mask;
+  // The pixels never change once made: copies of an icon share them.
+  std::shared_ptr<const Surface> color;  // null for a monochrome icon
+  std::shared_ptr<const Surface> mask;
   // Some pixel of the colour image has a non-zero alpha: drawn blended.
   bool alpha = false;
   // Shared icons (LoadIcon, LoadCursor, LR_SHARED) are never destroyed.

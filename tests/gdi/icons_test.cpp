@@ -232,6 +232,28 @@ TEST(Icons, IconImageGivesTheDesktopAlpha) {
   EXPECT_EQ(CopyIcon(masked), nullptr);
 }
 
+// Copies share the icon's pixels, which never change: a copy outlives the
+// original, and the bitmaps GetIconInfo hands out are the caller's to change.
+TEST(Icons, ACopyOutlivesTheOriginalAndHandedOutBitmapsAreTheCallersOwn) {
+  const HICON original = MakeIcon(2, 2, [](int, int) { return 0xFF102030u; });
+  const HICON copy = CopyIcon(original);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(DestroyIcon(original));
+  EXPECT_EQ(plat::gdi::IconImage(copy)->Row(1)[1], 0xFF102030u);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(copy, &info));
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, info.hbmColor);
+  SetPixel(dc, 1, 1, RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  EXPECT_EQ(plat::gdi::BitmapImage(info.hbmColor)->Row(1)[1] & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_EQ(plat::gdi::IconImage(copy)->Row(1)[1], 0xFF102030u);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_TRUE(DestroyIcon(copy));
+}
+
 TEST(Icons, SystemImagesAreSharedAndRememberWhatTheyAre) {
   const HICON application = plat::gdi::SystemIcon(32512);
   ASSERT_NE(application, nullptr);

@@ -20,8 +20,8 @@ std::optional<Surface> PremultipliedImage(const Icon& icon) {
   std::optional<Surface> out = Surface::Create(icon.width, icon.height);
   if (!out) return out;
   for (int y = 0; y < icon.height; ++y) {
-    const std::uint32_t* mask = icon.mask.Row(y);
-    const std::uint32_t* image = icon.color ? icon.color->Row(y) : icon.mask.Row(icon.height + y);
+    const std::uint32_t* mask = icon.mask->Row(y);
+    const std::uint32_t* image = icon.color ? icon.color->Row(y) : icon.mask->Row(icon.height + y);
     std::uint32_t* row = out->Row(y);
     for (int x = 0; x < icon.width; ++x) {
       if (icon.alpha) {
