@@ -1,7 +1,8 @@
 // The drawing layer's cost on the table window's work: a whole 620 x 190
 // frame (the 24-bit picture blitted, then 37 button faces filled and
-// captioned the way the number buttons do it), one caption on its own, and a
-// plain copy of the frame's bytes for scale.
+// captioned the way the number buttons do it), one caption on its own, the
+// message line's bold text laid over the picture, and a plain copy of the
+// frame's bytes for scale.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -127,6 +128,34 @@ void TwoDigitCaption(benchmark::State& state) {
   }
 }
 BENCHMARK(TwoDigitCaption)->Unit(benchmark::kMicrosecond);
+
+// The message line: 35-pixel bold text drawn without a background, left
+// aligned and word-wrapped in its 480 x 39 box, as the label paints it.
+void MessageLine(benchmark::State& state) {
+  Table table;
+  LOGFONTW log{};
+  log.lfHeight = 35;
+  log.lfWeight = FW_BOLD;
+  std::wcscpy(log.lfFaceName, L"Bernard MT Condensed");
+  const HFONT bold = CreateFontIndirectW(&log);
+  if (!table.Ready() || !bold) {
+    state.SkipWithError("the picture or the font could not be had");
+    return;
+  }
+  const HGDIOBJ old = SelectObject(table.Dc(), bold);
+  SetBkMode(table.Dc(), TRANSPARENT);
+  SetTextColor(table.Dc(), RGB(0, 0x5A, 0));
+  const RECT box{132, 114, 612, 153};
+  const auto draw = [&] {
+    RECT r = box;
+    return DrawTextW(table.Dc(), L"Setze auf die Zahl 17", -1, &r, DT_EXPANDTABS | DT_WORDBREAK);
+  };
+  draw();
+  for (auto _ : state) benchmark::DoNotOptimize(draw());
+  SelectObject(table.Dc(), old);
+  DeleteObject(bold);
+}
+BENCHMARK(MessageLine)->Unit(benchmark::kMicrosecond);
 
 void FrameMemcpy(benchmark::State& state) {
   std::vector<std::uint32_t> from(kWidth * kHeight, 0x00404040), to(kWidth * kHeight);

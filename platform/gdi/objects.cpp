@@ -117,7 +117,8 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
   if (!font) return nullptr;
-  Font copy{*font};
+  Font copy;
+  copy.log = *font;
   // The caller's face name need not be terminated; ours always is.
   copy.log.lfFaceName[LF_FACESIZE - 1] = 0;
   return Issue<HFONT>(std::make_unique<GdiObject>(GdiObject{copy}));

@@ -11,6 +11,10 @@
 #include "base/surface.h"
 #include "windows.h"
 
+namespace plat::text {
+class RealizedFont;
+}  // namespace plat::text
+
 namespace plat::gdi {
 
 struct Pen {
@@ -25,6 +29,14 @@ struct Brush {
 
 struct Font {
   LOGFONTW log{};
+  // The realised fonts last asked for: at scale 1 (text is laid out there),
+  // and at one other scale (scaled targets draw there). `log` never changes
+  // once the font is made and the font cache keeps every font it realised,
+  // so the pointers stay good; they save building and hashing a request on
+  // every call that draws or measures text.
+  mutable text::RealizedFont* realized = nullptr;
+  mutable text::RealizedFont* realizedScaled = nullptr;
+  mutable ScaleFactor realizedScale;
 };
 
 // A colour bitmap holds 0xAARRGGBB pixels; a monochrome one holds 0x000000

@@ -36,9 +36,17 @@ text::FontRequest RequestOf(const LOGFONTW& log, ScaleFactor scale) {
 }  // namespace
 
 text::RealizedFont* RealizeFont(const Font& font, ScaleFactor scale) {
+  const bool identity = scale.IsIdentity();
+  text::RealizedFont*& memo = identity ? font.realized : font.realizedScaled;
+  if (memo && (identity || font.realizedScale == scale)) return memo;
   State& s = Layer();
   if (!s.fonts) s.fonts = text::FontCache::Create();
-  return s.fonts ? s.fonts->Get(RequestOf(font.log, scale)) : nullptr;
+  text::RealizedFont* realized = s.fonts ? s.fonts->Get(RequestOf(font.log, scale)) : nullptr;
+  if (realized) {
+    memo = realized;
+    if (!identity) font.realizedScale = scale;
+  }
+  return realized;
 }
 
 text::RealizedFont* RealizeDcFont(const Dc& dc) {

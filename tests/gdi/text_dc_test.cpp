@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 #include "gdi/font_units.h"
+#include "gdi/text_glue.h"
 #include "gdi/window_system.h"
 
 namespace gdi_test {
@@ -77,6 +78,22 @@ TEST(DcText, MetricsAndExtentsComeFromTheSelectedFont) {
   EXPECT_EQ(system.tmHeight, 16);
   EXPECT_EQ(system.tmWeight, 700);
   DeleteDC(plain);
+}
+
+// A scaled window lays its text out at scale 1 and draws it at its own
+// scale, so one font is asked for at both in turn, and windows of other
+// scales ask for it too: each call gets the font of its scale.
+TEST(DcText, AFontIsRealisedAtTheScaleEachCallAsksFor) {
+  plat::gdi::Font font;
+  font.log.lfHeight = 30;
+  std::wcscpy(font.log.lfFaceName, L"Times New Roman");
+  const auto height = [&font](int quarters) {
+    const plat::text::RealizedFont* realized = plat::gdi::RealizeFont(font, plat::ScaleFactor::FromQuarters(quarters));
+    return realized ? realized->Metrics().tmHeight : -1;
+  };
+  for (const int quarters : {4, 8, 4, 8, 6, 6, 4, 8, 4}) {
+    EXPECT_EQ(height(quarters), 30 * quarters / 4) << quarters << " quarters";
+  }
 }
 
 TEST(DcText, BadArgumentsFailWithoutTouchingAnything) {

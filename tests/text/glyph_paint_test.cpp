@@ -89,39 +89,108 @@ TEST_F(GlyphPaint, GlyphsLandInTheirCellInTheTextColour) {
 // Every pixel under a glyph moves each channel towards the ink by the
 // glyph's coverage/255, the step rounded to nearest with halves away from
 // zero; checked over a background whose channels run through all values in
-// both directions from the ink.
+// both directions from the ink. The large glyph has stems wide enough to be
+// filled as blocks beside the short stretches blended with their edges.
 TEST_F(GlyphPaint, GlyphCoverageBlendsEachChannelTowardsTheInk) {
-  Surface s = Paper();
-  for (int y = 0; y < s.Height(); ++y) {
-    for (int x = 0; x < s.Width(); ++x) {
-      const auto v = static_cast<std::uint32_t>(y * s.Width() + x);
-      s.Row(y)[x] = ((v * 7) & 0xFF) | ((v * 13 + 91) & 0xFF) << 8 | ((v * 29 + 17) & 0xFF) << 16 |
-                    ((v * 3 + 200) & 0xFF) << 24;
-    }
-  }
-  const Surface before = s.Clone();
-  const RECT all{0, 0, s.Width(), s.Height()};
-  PaintText(s, *font_, {6, 4, L"W"}, {kInkPixel, std::nullopt}, {&all, 1});
-
-  const plat::text::Glyph& w = font_->GlyphFor(U'W');
-  const int left = 6 + w.left, top = 4 + font_->Metrics().tmAscent - w.top;
-  int blended = 0;
-  for (int y = 0; y < s.Height(); ++y) {
-    for (int x = 0; x < s.Width(); ++x) {
-      const bool inside = x >= left && x < left + w.width && y >= top && y < top + w.rows;
-      const int c = inside ? w.coverage[static_cast<std::size_t>((y - top) * w.width + (x - left))] : 0;
-      const std::uint32_t d = before.Row(y)[x];
-      std::uint32_t expected = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int dc = static_cast<int>((d >> shift) & 0xFF), ic = static_cast<int>((kInkPixel >> shift) & 0xFF);
-        const int step = ((ic - dc) * c + (ic >= dc ? 127 : -127)) / 255;
-        expected |= static_cast<std::uint32_t>(dc + step) << shift;
+  struct Case {
+    int height;
+    char32_t c;
+    int width, rows;
+  };
+  for (const Case& k : {Case{30, U'W', 120, 60}, Case{200, U'H', 240, 240}}) {
+    FontRequest request;
+    request.face = L"Times New Roman";
+    request.height = k.height;
+    RealizedFont* font = cache_->Get(request);
+    ASSERT_NE(font, nullptr);
+    Surface s = Paper(k.width, k.rows);
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        const auto v = static_cast<std::uint32_t>(y * s.Width() + x);
+        s.Row(y)[x] = ((v * 7) & 0xFF) | ((v * 13 + 91) & 0xFF) << 8 | ((v * 29 + 17) & 0xFF) << 16 |
+                      ((v * 3 + 200) & 0xFF) << 24;
       }
-      ASSERT_EQ(s.Row(y)[x], expected) << "at " << x << "," << y << " coverage " << c;
-      blended += c > 0 && c < 255;
+    }
+    const Surface before = s.Clone();
+    const RECT all{0, 0, s.Width(), s.Height()};
+    const wchar_t text[] = {static_cast<wchar_t>(k.c), 0};
+    PaintText(s, *font, {6, 4, text}, {kInkPixel, std::nullopt}, {&all, 1});
+
+    const plat::text::Glyph& g = font->GlyphFor(k.c);
+    const int left = 6 + g.left, top = 4 + font->Metrics().tmAscent - g.top;
+    int blended = 0;
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        const bool inside = x >= left && x < left + g.width && y >= top && y < top + g.rows;
+        const int c = inside ? g.coverage[static_cast<std::size_t>((y - top) * g.width + (x - left))] : 0;
+        const std::uint32_t d = before.Row(y)[x];
+        std::uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const int dc = static_cast<int>((d >> shift) & 0xFF), ic = static_cast<int>((kInkPixel >> shift) & 0xFF);
+          const int step = ((ic - dc) * c + (ic >= dc ? 127 : -127)) / 255;
+          expected |= static_cast<std::uint32_t>(dc + step) << shift;
+        }
+        ASSERT_EQ(s.Row(y)[x], expected) << k.height << " px, at " << x << "," << y << " coverage " << c;
+        blended += c > 0 && c < 255;
+      }
+    }
+    EXPECT_GT(blended, 20) << k.height << " px";
+    const bool filled = std::any_of(g.spans.begin(), g.spans.end(), [](const auto& span) { return span.full; });
+    EXPECT_EQ(filled, k.height == 200) << k.height << " px";
+  }
+}
+
+// Each row's covered pixels become runs: long fully covered stretches are
+// filled, everything else covered is blended, and gaps end runs.
+TEST(GlyphSpans, LongSolidStretchesAreFilledAndTheRestBlended) {
+  using plat::text::Glyph;
+  constexpr int kFill = Glyph::kShortestFill;
+  struct Span {
+    int start, length;
+    bool full;
+    bool operator==(const Span&) const = default;
+  };
+  const auto row = [](std::initializer_list<std::pair<int, std::uint8_t>> runs) {
+    std::vector<std::uint8_t> r;
+    for (const auto& [n, v] : runs) r.insert(r.end(), static_cast<std::size_t>(n), v);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> coverage;
+    std::vector<Span> spans;
+  };
+  const Case cases[] = {
+      {"nothing covered", row({{20, 0}}), {}},
+      {"solid one short of a fill", row({{kFill - 1, 255}}), {{0, kFill - 1, false}}},
+      {"solid exactly a fill", row({{kFill, 255}}), {{0, kFill, true}}},
+      {"edges around a short stem", row({{2, 0}, {1, 90}, {kFill - 1, 255}, {1, 40}}), {{2, kFill + 1, false}}},
+      {"edges around a long stem",
+       row({{1, 90}, {kFill, 255}, {1, 40}}),
+       {{0, 1, false}, {1, kFill, true}, {kFill + 1, 1, false}}},
+      {"two strokes", row({{3, 128}, {2, 0}, {2, 255}, {1, 7}}), {{0, 3, false}, {5, 3, false}}},
+      {"a long stem at the end", row({{1, 0}, {1, 200}, {kFill + 1, 255}}), {{1, 1, false}, {2, kFill + 1, true}}},
+      {"a short stem between two long ones",
+       row({{kFill, 255}, {1, 100}, {3, 255}, {1, 100}, {kFill, 255}}),
+       {{0, kFill, true}, {kFill, 5, false}, {kFill + 5, kFill, true}}},
+  };
+  for (const Case& k : cases) {
+    Glyph glyph;
+    glyph.width = static_cast<int>(k.coverage.size());
+    glyph.rows = 2;  // the same row twice: each row's runs are found on their own
+    glyph.coverage = k.coverage;
+    glyph.coverage.insert(glyph.coverage.end(), k.coverage.begin(), k.coverage.end());
+    glyph.spans = {{9, 9, true}};  // anything there before is replaced
+    plat::text::IndexSpans(glyph);
+    ASSERT_EQ(glyph.rowSpans.size(), 3u) << k.what;
+    for (int y = 0; y < 2; ++y) {
+      std::vector<Span> got;
+      for (std::size_t i = glyph.rowSpans[y]; i < glyph.rowSpans[y + 1]; ++i) {
+        got.push_back({glyph.spans[i].start, glyph.spans[i].length, glyph.spans[i].full});
+      }
+      EXPECT_EQ(got, k.spans) << k.what << ", row " << y;
     }
   }
-  EXPECT_GT(blended, 20);
 }
 
 TEST_F(GlyphPaint, TwoLevelTargetsGetInkOrNothing) {

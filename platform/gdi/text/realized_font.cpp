@@ -68,25 +68,39 @@ BYTE Family(FT_Face face, const TT_OS2* os2) {
   }
 }
 
+}  // namespace
+
 void IndexSpans(Glyph& glyph) {
+  glyph.spans.clear();
   glyph.rowSpans.assign(1, 0);
   for (int y = 0; y < glyph.rows; ++y) {
     const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+    const auto fullUntil = [&](int x) {
+      while (x < glyph.width && row[x] == 255) ++x;
+      return x;
+    };
     for (int x = 0; x < glyph.width;) {
       if (row[x] == 0) {
         ++x;
         continue;
       }
-      const bool full = row[x] == 255;
       const int start = x;
-      while (x < glyph.width && row[x] != 0 && (row[x] == 255) == full) ++x;
-      glyph.spans.push_back({start, x - start, full});
+      if (const int end = fullUntil(x); end - x >= Glyph::kShortestFill) {
+        glyph.spans.push_back({start, end - start, true});
+        x = end;
+        continue;
+      }
+      // Up to the next gap or the next long fully covered stretch.
+      while (x < glyph.width && row[x] != 0) {
+        const int end = fullUntil(x);
+        if (end - x >= Glyph::kShortestFill) break;
+        x = std::max(end, x + 1);
+      }
+      glyph.spans.push_back({start, x - start, false});
     }
     glyph.rowSpans.push_back(glyph.spans.size());
   }
 }
-
-}  // namespace
 
 std::unique_ptr<RealizedFont> RealizedFont::Create(FT_LibraryRec_* library, const FaceFile& file,
                                                    const FontRequest& request) {

@@ -25,10 +25,11 @@ struct Glyph {
   int width = 0;
   int rows = 0;
   std::vector<std::uint8_t> coverage;  // rows x width, 0 = none .. 255 = full
-  // The coverage of each row as runs of full or of partial pixels, empty
-  // ones left out: row y's runs are spans[rowSpans[y] .. rowSpans[y + 1]).
-  // Painting then skips what a glyph does not cover and fills what it fully
-  // covers as a block, instead of testing every pixel.
+  // The coverage of each row as runs of covered pixels, empty ones left out:
+  // row y's runs are spans[rowSpans[y] .. rowSpans[y + 1]). A full run is
+  // covered fully and long; the others are blended pixel by pixel. Painting
+  // then skips what a glyph does not cover and fills long solid stretches as
+  // a block.
   struct Span {
     int start = 0;
     int length = 0;
@@ -36,7 +37,14 @@ struct Glyph {
   };
   std::vector<Span> spans;
   std::vector<std::size_t> rowSpans;
+  // Fully covered stretches shorter than this are blended with their
+  // neighbours: blending a covered pixel gives the ink as well, and each run
+  // painted costs about as much as this many blends.
+  static constexpr int kShortestFill = 16;
 };
+
+// Fills `spans` and `rowSpans` from the coverage.
+void IndexSpans(Glyph& glyph);
 
 // A horizontal line drawn with the text (underline, strike-out): its first row
 // relative to the baseline row (positive is down) and its thickness.

@@ -9,32 +9,36 @@ namespace plat::text {
 
 namespace {
 
-// A character as shown: prefix marks are gone, the character after one is
-// flagged.
-struct Cell {
-  wchar_t c;
-  bool underlined;
+// The text as shown: prefix marks are gone, and `marked` lists (in order)
+// the positions of the characters after one. Text without marks is shown as
+// it is, without a copy.
+struct Shown {
+  std::wstring_view chars;
+  std::wstring storage;
+  std::vector<std::size_t> marked;
 };
-
-using Cells = std::vector<Cell>;
 
 bool IsBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 // '&' marks the next character (underlined); "&&" shows one '&'; a '&' at the
 // very end shows nothing.
-Cells Parse(std::wstring_view text, bool prefixes) {
-  Cells cells;
-  cells.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (prefixes && text[i] == L'&') {
-      if (++i == text.size()) break;
-      cells.push_back({text[i], text[i] != L'&' && !IsBreak(text[i])});
-    } else {
-      cells.push_back({text[i], false});
-    }
+Shown Parse(std::wstring_view text, bool prefixes) {
+  Shown shown;
+  if (!prefixes || text.find(L'&') == std::wstring_view::npos) {
+    shown.chars = text;
+    return shown;
   }
-  return cells;
+  shown.storage.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&') {
+      if (++i == text.size()) break;
+      if (text[i] != L'&' && !IsBreak(text[i])) shown.marked.push_back(shown.storage.size());
+    }
+    shown.storage += text[i];
+  }
+  shown.chars = shown.storage;
+  return shown;
 }
 
 struct Span {
@@ -43,28 +47,30 @@ struct Span {
 
 class Layouter {
  public:
-  Layouter(const Cells& cells, UINT format, const TextMeasure& measure)
-      : cells_(cells),
+  Layouter(const Shown& shown, UINT format, const TextMeasure& measure)
+      : shown_(shown),
         measure_(measure),
         expandTabs_((format & DT_EXPANDTABS) != 0),
         tabWidth_(std::max(1, 8 * measure.averageCharWidth)) {}
 
-  // Runs of cells[span] from x = 0; returns the width.
+  // Runs of the characters in `span` from x = 0; returns the width.
   int Runs(Span span, std::vector<LayoutRun>* runs) const {
     int x = 0;
     std::size_t start = span.begin;
     const auto flush = [&](std::size_t end) {
-      LayoutRun run;
-      run.x = x;
-      for (std::size_t i = start; i < end; ++i) {
-        if (cells_[i].underlined) run.underlined.push_back(run.text.size());
-        run.text += cells_[i].c;
+      if (end == start) return;
+      const std::wstring_view piece = shown_.chars.substr(start, end - start);
+      if (runs) {
+        LayoutRun& run = runs->emplace_back();
+        run.x = x;
+        run.text.assign(piece);
+        const auto first = std::lower_bound(shown_.marked.begin(), shown_.marked.end(), start);
+        for (auto m = first; m != shown_.marked.end() && *m < end; ++m) run.underlined.push_back(*m - start);
       }
-      x += run.text.empty() ? 0 : measure_.width(run.text);
-      if (runs && !run.text.empty()) runs->push_back(std::move(run));
+      x += measure_.width(piece);
     };
     for (std::size_t i = span.begin; i < span.end; ++i) {
-      if (expandTabs_ && cells_[i].c == L'\t') {
+      if (expandTabs_ && shown_.chars[i] == L'\t') {
         flush(i);
         x = (x / tabWidth_ + 1) * tabWidth_;
         start = i + 1;
@@ -85,9 +91,9 @@ class Layouter {
       std::size_t i = pos;
       while (i < paragraph.end) {
         std::size_t wordBegin = i;
-        while (wordBegin < paragraph.end && IsSpace(cells_[wordBegin].c)) ++wordBegin;
+        while (wordBegin < paragraph.end && IsSpace(shown_.chars[wordBegin])) ++wordBegin;
         std::size_t wordEnd = wordBegin;
-        while (wordEnd < paragraph.end && !IsSpace(cells_[wordEnd].c)) ++wordEnd;
+        while (wordEnd < paragraph.end && !IsSpace(shown_.chars[wordEnd])) ++wordEnd;
         if (wordEnd == wordBegin) {
           // Spaces that end the paragraph stay on its line when they fit.
           if (Width({pos, wordEnd}) <= maxWidth) lineEnd = wordEnd;
@@ -98,12 +104,12 @@ class Layouter {
       }
       lines.push_back({pos, lineEnd});
       pos = lineEnd;
-      while (pos < paragraph.end && IsSpace(cells_[pos].c)) ++pos;
+      while (pos < paragraph.end && IsSpace(shown_.chars[pos])) ++pos;
     } while (pos < paragraph.end);
   }
 
  private:
-  const Cells& cells_;
+  const Shown& shown_;
   const TextMeasure& measure_;
   bool expandTabs_;
   int tabWidth_;
@@ -112,8 +118,9 @@ class Layouter {
 }  // namespace
 
 TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
-  const Cells cells = Parse(text, (format & DT_NOPREFIX) == 0);
-  const Layouter layouter(cells, format, measure);
+  const Shown shown = Parse(text, (format & DT_NOPREFIX) == 0);
+  const std::wstring_view chars = shown.chars;
+  const Layouter layouter(shown, format, measure);
   const bool singleLine = (format & DT_SINGLELINE) != 0;
   const long long rectWidth = static_cast<long long>(rect.right) - rect.left;
 
@@ -121,11 +128,11 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
       std::clamp<long long>(rectWidth, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   std::vector<Span> spans;
   if (singleLine) {
-    spans.push_back({0, cells.size()});
+    spans.push_back({0, chars.size()});
   } else {
     std::size_t begin = 0;
-    for (std::size_t i = 0; i <= cells.size(); ++i) {
-      if (i < cells.size() && !IsBreak(cells[i].c)) continue;
+    for (std::size_t i = 0; i <= chars.size(); ++i) {
+      if (i < chars.size() && !IsBreak(chars[i])) continue;
       const Span paragraph{begin, i};
       if (format & DT_WORDBREAK) {
         layouter.Wrap(paragraph, wrapWidth, spans);
@@ -133,7 +140,7 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
         spans.push_back(paragraph);
       }
       // CR-LF is one break.
-      if (i + 1 < cells.size() && cells[i].c == L'\r' && cells[i + 1].c == L'\n') ++i;
+      if (i + 1 < chars.size() && chars[i] == L'\r' && chars[i + 1] == L'\n') ++i;
       begin = i + 1;
     }
   }
