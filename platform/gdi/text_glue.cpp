@@ -1,7 +1,10 @@
 #include "text_glue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
+#include <memory_resource>
 #include <vector>
 
 #include "device_scale/scaled_text.h"
@@ -60,7 +63,11 @@ void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const
     DrawRunScaled(dc, target, font, run, bound);
     return;
   }
-  std::vector<RECT> clip;
+  // The parts of the clip inside the bound: a clip has few rectangles, so
+  // they are kept on the stack unless there are many.
+  std::array<std::byte, 16 * sizeof(RECT)> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<RECT> clip(&arena);
   std::span<const RECT> visible = target.clip;
   if (bound) {
     const Box b = target.ToSurface(BoxOf(*bound));

@@ -14,8 +14,8 @@ WaitSet::Wake WaitSet::Wait(int displayFd, int timeoutMs, bool untilWritable) {
 }
 
 WaitSet::Ready WaitSet::Poll(int displayFd, int timeoutMs, bool untilWritable) const {
-  std::vector<pollfd> fds;
-  fds.reserve(watched_.size() + 1);
+  std::vector<pollfd>& fds = fds_;
+  fds.clear();
   if (displayFd >= 0) fds.push_back({displayFd, static_cast<short>(untilWritable ? POLLIN | POLLOUT : POLLIN), 0});
   for (const auto& [fd, watch] : watched_) {
     const bool output = watch.holdsOutput && watch.holdsOutput();

@@ -1,6 +1,8 @@
 // Descriptors that a host's wait watches beside its display connection.
 #pragma once
 
+#include <poll.h>
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -52,6 +54,8 @@ class WaitSet {
     std::function<bool()> holdsOutput;
   };
   std::map<int, Watched> watched_;
+  // The descriptors of a wait, kept between waits so that a wait allocates nothing.
+  mutable std::vector<pollfd> fds_;
 };
 
 }  // namespace plat::host
