@@ -6,7 +6,9 @@
 option(SPINORA_ORDER_FUNCTIONS "Lay out the functions a click runs side by side (needs ld.gold)" ON)
 set(SPINORA_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/cmake/click-path.order)
 
-if(SPINORA_ORDER_FUNCTIONS)
+# A sanitizer build runs other code than a click's, and gold cannot export
+# the sanitizers' local symbols: it keeps the default linker.
+if(SPINORA_ORDER_FUNCTIONS AND NOT SPINORA_SANITIZE)
   include(CheckLinkerFlag)
   set(spinora_order_link_options -fuse-ld=gold "LINKER:--section-ordering-file,${SPINORA_FUNCTION_ORDER}")
   check_linker_flag(CXX "${spinora_order_link_options}" SPINORA_LINKER_ORDERS_FUNCTIONS)
