@@ -34,9 +34,14 @@ class HandleMap {
   // handle, so that no destructor frees a handle it never owned.
   template <class Release>
   void DeleteTemporary(Release release) {
+    if (temporary_.empty()) return;
     auto objects = std::move(temporary_);
     temporary_.clear();
     for (auto& [h, object] : objects) release(*object);
+    objects.clear();
+    // The emptied map keeps its buckets for the next round of temporaries,
+    // unless a release made new ones meanwhile.
+    if (temporary_.empty()) temporary_.swap(objects);
   }
 
   std::size_t PermanentCount() const { return permanent_.size(); }

@@ -72,8 +72,9 @@ int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
 
 void CWnd::GetWindowText(CString& rString) const {
   const int length = ::GetWindowTextLengthW(m_hWnd);
-  std::vector<wchar_t> buffer(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
-  const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), static_cast<int>(buffer.size()));
+  // A short text (a caption) fits the string itself: read without a heap buffer.
+  std::wstring buffer(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), static_cast<int>(buffer.size()) + 1);
   rString = CString(buffer.data(), copied);
 }
 
