@@ -9,7 +9,7 @@
 //
 // X,Y is a point of the window to click (a button). The programs run in
 // turns, one run of each per round; the first is the one the others are
-// compared with.
+// compared with, both as a ratio of medians and round by round.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -342,6 +342,18 @@ int main(int argc, char** argv) {
                 median(rs, &Result::latencyMs), latency.first, latency.second, median(rs, &Result::rssBeforeMb),
                 median(rs, &Result::rssAfterMb), median(rs, &Result::rssAfterMb) - median(rs, &Result::rssBeforeMb),
                 median(rs, &Result::peakMb), median(rs, &Result::idleCpuMs));
+  }
+  // The programs of a round ran back to back: the ratio within each round is
+  // steadier than the ratio of medians when the machine's speed drifts.
+  std::printf("\npaced CPU over %s's in the same round: median (min..max)\n", o.programs.front().name.c_str());
+  for (std::size_t i = 1; i < o.programs.size(); ++i) {
+    const std::vector<Result>& rs = results[o.programs[i].name];
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < rs.size(); ++round) {
+      ratios.push_back(rs[round].pacedCpuUs / base[round].pacedCpuUs);
+    }
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-16s %.3fx (%.3f..%.3f)\n", o.programs[i].name.c_str(), Median(ratios), *lo, *hi);
   }
   return 0;
 }
