@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
-#include <memory_resource>
+#include <span>
 #include <vector>
 
 #include "device_scale/scaled_text.h"
@@ -63,24 +63,30 @@ void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const
     DrawRunScaled(dc, target, font, run, bound);
     return;
   }
-  // The parts of the clip inside the bound: a clip has few rectangles, so
-  // they are kept on the stack unless there are many.
-  std::array<std::byte, 16 * sizeof(RECT)> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<RECT> clip(&arena);
+  // The parts of the clip inside the bound, one at most for each clip
+  // rectangle: a clip has few, so they are kept on the stack unless there
+  // are many.
+  std::array<RECT, 16> few;
+  std::vector<RECT> many;
   std::span<const RECT> visible = target.clip;
   if (bound) {
+    if (target.clip.size() > few.size()) many.reserve(target.clip.size());
+    std::size_t kept = 0;
     const Box b = target.ToSurface(BoxOf(*bound));
     for (const RECT& c : target.clip) {
       const Box r{std::max<std::int64_t>(b.left, c.left), std::max<std::int64_t>(b.top, c.top),
                   std::min<std::int64_t>(b.right, c.right), std::min<std::int64_t>(b.bottom, c.bottom)};
+      if (r.Empty()) continue;
       // Inside a clip rectangle, so within LONG.
-      if (!r.Empty()) {
-        clip.push_back({static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
-                        static_cast<LONG>(r.bottom)});
+      const RECT part{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                      static_cast<LONG>(r.bottom)};
+      if (many.capacity() != 0) {
+        many.push_back(part);
+      } else {
+        few[kept++] = part;
       }
     }
-    visible = clip;
+    visible = many.capacity() != 0 ? std::span<const RECT>(many) : std::span<const RECT>(few.data(), kept);
   }
   text::TextPaint paint;
   paint.ink = SolidPixel(target.mono, dc.textColor);

@@ -185,7 +185,16 @@ bool RealizedFont::ComputeMetrics() {
 bool RealizedFont::Maps(char32_t c) const { return FT_Get_Char_Index(face_.get(), c) != 0; }
 
 const Glyph& RealizedFont::GlyphFor(char32_t c) {
+  if (c < latin1_.size()) {
+    const Glyph*& known = latin1_[c];
+    if (!known) known = &Load(c);
+    return *known;
+  }
   if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
+  return Load(c);
+}
+
+Glyph& RealizedFont::Load(char32_t c) {
   Glyph& glyph = glyphs_[c];
   const FT_UInt index = FT_Get_Char_Index(face_.get(), c);
   if (FT_Load_Glyph(face_.get(), index, FT_LOAD_TARGET_LIGHT) != 0) return glyph;

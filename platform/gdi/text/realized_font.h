@@ -3,6 +3,7 @@
 // (anti-aliased) once each and kept.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -100,7 +101,13 @@ class RealizedFont {
   TEXTMETRICW metrics_{};
   Stroke underline_;
   Stroke strikeOut_;
+  // Renders the glyph of `c` into glyphs_.
+  Glyph& Load(char32_t c);
+
   std::unordered_map<char32_t, Glyph> glyphs_;
+  // Latin-1's glyphs, the bulk of what is drawn, found without hashing; the
+  // map's nodes never move, so these stay good.
+  std::array<const Glyph*, 256> latin1_{};
   std::unordered_map<char32_t, int> advances_;  // of glyphs measured, not rendered
 };
 
