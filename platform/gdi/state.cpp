@@ -97,11 +97,6 @@ State::State() {
   }
 }
 
-State& Layer() {
-  static State state;
-  return state;
-}
-
 GdiObject* FindObject(HGDIOBJ handle) { return Layer().objects.Find(FromHandle(handle)); }
 
 Dc* FindDc(HDC hdc) { return FindLive<Dc>(hdc); }

@@ -55,7 +55,11 @@ struct State {
   ResampleCache resampled;
 };
 
-State& Layer();
+// Inline, as it is reached hundreds of times a click.
+inline State& Layer() {
+  static State state;
+  return state;
+}
 
 GdiObject* FindObject(HGDIOBJ handle);
 // These refuse objects of another kind and objects already deleted.

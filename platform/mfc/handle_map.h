@@ -12,18 +12,27 @@ namespace plat::mfc {
 template <class Handle, class Object>
 class HandleMap {
  public:
+  // The dispatch of one message looks the same window up many times over,
+  // so the last answer is kept until the permanent entries change.
   Object* FindPermanent(Handle h) const {
+    if (last_.valid && last_.handle == h) return last_.object;
     const auto it = permanent_.find(h);
-    return it == permanent_.end() ? nullptr : it->second;
+    last_ = {true, h, it == permanent_.end() ? nullptr : it->second};
+    return last_.object;
   }
   Object* FindTemporary(Handle h) const {
     const auto it = temporary_.find(h);
     return it == temporary_.end() ? nullptr : it->second.get();
   }
   // False when the handle already has a permanent object.
-  bool AddPermanent(Handle h, Object* object) { return permanent_.emplace(h, object).second; }
+  bool AddPermanent(Handle h, Object* object) {
+    last_.valid = false;
+    return permanent_.emplace(h, object).second;
+  }
   void RemovePermanent(Handle h, const Object* object) {
-    if (FindPermanent(h) == object) permanent_.erase(h);
+    if (FindPermanent(h) != object) return;
+    permanent_.erase(h);
+    last_.valid = false;
   }
   Object* AddTemporary(Handle h, std::unique_ptr<Object> object) {
     Object* raw = object.get();
@@ -48,6 +57,12 @@ class HandleMap {
   std::size_t TemporaryCount() const { return temporary_.size(); }
 
  private:
+  struct LastFound {
+    bool valid = false;
+    Handle handle{};
+    Object* object = nullptr;
+  };
+  mutable LastFound last_;
   std::unordered_map<Handle, Object*> permanent_;
   std::unordered_map<Handle, std::unique_ptr<Object>> temporary_;
 };

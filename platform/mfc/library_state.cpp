@@ -17,11 +17,6 @@ void LibraryState::ReleaseTemporaries() {
   gdiObjects.DeleteTemporary([](CGdiObject& o) { o.m_hObject = nullptr; });
 }
 
-LibraryState& Library() {
-  static LibraryState state;
-  return state;
-}
-
 void DeleteTemporaryObjects() { Library().ReleaseTemporaries(); }
 
 }  // namespace plat::mfc

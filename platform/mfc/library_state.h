@@ -37,7 +37,11 @@ struct LibraryState {
   bool controlContainerEnabled = false;
 };
 
-LibraryState& Library();
+// Inline, as it is reached hundreds of times a click.
+inline LibraryState& Library() {
+  static LibraryState state;
+  return state;
+}
 
 // Frees the temporary objects of every handle map (what FromHandle made for
 // handles that no object wraps).

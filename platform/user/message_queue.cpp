@@ -23,7 +23,13 @@ bool Take(std::deque<MSG>& queue, MSG* out, HWND filter, UINT min, UINT max, boo
   const auto it = std::find_if(queue.begin(), queue.end(), [&](const MSG& m) { return Matches(m, filter, min, max); });
   if (it == queue.end()) return false;
   *out = *it;
-  if (remove) queue.erase(it);
+  if (!remove) return true;
+  // Nearly every take is of the oldest message.
+  if (it == queue.begin()) {
+    queue.pop_front();
+  } else {
+    queue.erase(it);
+  }
   return true;
 }
 

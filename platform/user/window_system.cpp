@@ -8,11 +8,6 @@
 
 namespace plat::user {
 
-WindowSystem& WindowSystem::Get() {
-  static WindowSystem state;
-  return state;
-}
-
 // Hooking into the drawing layer here makes its state outlive this one.
 WindowSystem::WindowSystem() : dcSource(MakeWindowDcSource()) {}
 

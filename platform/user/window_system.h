@@ -39,7 +39,11 @@ struct MouseState {
 
 class WindowSystem {
  public:
-  static WindowSystem& Get();
+  // Inline, as it is reached hundreds of times a click.
+  static WindowSystem& Get() {
+    static WindowSystem state;
+    return state;
+  }
   WindowSystem();
   ~WindowSystem();
 
