@@ -33,7 +33,7 @@ std::vector<Piece> Pieces(const TextLayout& layout) {
   std::vector<Piece> pieces;
   for (const auto& line : layout.lines) {
     if (line.runs.empty()) pieces.push_back({-1, line.y, L""});
-    for (const auto& run : line.runs) pieces.push_back({run.x, line.y, run.text});
+    for (const auto& run : line.runs) pieces.push_back({run.x, line.y, std::wstring(run.text)});
   }
   return pieces;
 }
@@ -109,6 +109,13 @@ TEST(TextLayout, PrefixedCharactersAreFlaggedInTheirRun) {
   // A prefixed space is still a place to break.
   const TextLayout wrapped = LayoutText(L"ab& cd", {0, 0, 30, 50}, DT_WORDBREAK, Fixed());
   EXPECT_EQ(wrapped.lines.size(), 2u);
+  // The runs show the layout's own copy of the text, short enough to sit
+  // inside a string object; they keep it when the layout is moved.
+  TextLayout first = LayoutText(L"&a", {0, 0, 200, 20}, 0, Fixed());
+  const TextLayout moved = std::move(first);
+  ASSERT_EQ(moved.lines.size(), 1u);
+  ASSERT_EQ(moved.lines[0].runs.size(), 1u);
+  EXPECT_EQ(moved.lines[0].runs[0].text, L"a");
 }
 
 // The caption sequence of the number buttons: measure with DT_CALCRECT in the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "win/text.h"
 
@@ -14,7 +15,7 @@ namespace {
 // it is, without a copy.
 struct Shown {
   std::wstring_view chars;
-  std::wstring storage;
+  std::unique_ptr<std::wstring> storage;
   std::vector<std::size_t> marked;
 };
 
@@ -29,15 +30,16 @@ Shown Parse(std::wstring_view text, bool prefixes) {
     shown.chars = text;
     return shown;
   }
-  shown.storage.reserve(text.size());
+  std::wstring& storage = *(shown.storage = std::make_unique<std::wstring>());
+  storage.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == L'&') {
       if (++i == text.size()) break;
-      if (text[i] != L'&' && !IsBreak(text[i])) shown.marked.push_back(shown.storage.size());
+      if (text[i] != L'&' && !IsBreak(text[i])) shown.marked.push_back(storage.size());
     }
-    shown.storage += text[i];
+    storage += text[i];
   }
-  shown.chars = shown.storage;
+  shown.chars = storage;
   return shown;
 }
 
@@ -63,7 +65,7 @@ class Layouter {
       if (runs) {
         LayoutRun& run = runs->emplace_back();
         run.x = x;
-        run.text.assign(piece);
+        run.text = piece;
         const auto first = std::lower_bound(shown_.marked.begin(), shown_.marked.end(), start);
         for (auto m = first; m != shown_.marked.end() && *m < end; ++m) run.underlined.push_back(*m - start);
       }
@@ -83,8 +85,10 @@ class Layouter {
   int Width(Span span) const { return Runs(span, nullptr); }
 
   // Fills lines from the left, breaking after the last word that fits; a word
-  // that fits no line has a line of its own and overflows.
-  void Wrap(Span paragraph, int maxWidth, std::vector<Span>& lines) const {
+  // that fits no line has a line of its own and overflows. Each line goes to
+  // `line` as it is found.
+  template <class Line>
+  void Wrap(Span paragraph, int maxWidth, Line line) const {
     std::size_t pos = paragraph.begin;
     do {
       std::size_t lineEnd = pos;
@@ -102,7 +106,7 @@ class Layouter {
         if (lineEnd != pos && Width({pos, wordEnd}) > maxWidth) break;
         lineEnd = i = wordEnd;
       }
-      lines.push_back({pos, lineEnd});
+      line(Span{pos, lineEnd});
       pos = lineEnd;
       while (pos < paragraph.end && IsSpace(shown_.chars[pos])) ++pos;
     } while (pos < paragraph.end);
@@ -118,7 +122,7 @@ class Layouter {
 }  // namespace
 
 TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, const TextMeasure& measure) {
-  const Shown shown = Parse(text, (format & DT_NOPREFIX) == 0);
+  Shown shown = Parse(text, (format & DT_NOPREFIX) == 0);
   const std::wstring_view chars = shown.chars;
   const Layouter layouter(shown, format, measure);
   const bool singleLine = (format & DT_SINGLELINE) != 0;
@@ -126,26 +130,6 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
 
   const int wrapWidth = static_cast<int>(
       std::clamp<long long>(rectWidth, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  std::vector<Span> spans;
-  if (singleLine) {
-    spans.push_back({0, chars.size()});
-  } else {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i <= chars.size(); ++i) {
-      if (i < chars.size() && !IsBreak(chars[i])) continue;
-      const Span paragraph{begin, i};
-      if (format & DT_WORDBREAK) {
-        layouter.Wrap(paragraph, wrapWidth, spans);
-      } else {
-        spans.push_back(paragraph);
-      }
-      // CR-LF is one break.
-      if (i + 1 < chars.size() && chars[i] == L'\r' && chars[i + 1] == L'\n') ++i;
-      begin = i + 1;
-    }
-  }
-
-  TextLayout layout;
   const int lineHeight = measure.lineHeight;
   long long top = rect.top;
   if (singleLine && (format & DT_VCENTER)) {
@@ -153,10 +137,12 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
   } else if (singleLine && (format & DT_BOTTOM)) {
     top = static_cast<long long>(rect.bottom) - lineHeight;
   }
+
+  TextLayout layout;
   int widest = 0;
-  for (std::size_t n = 0; n < spans.size(); ++n) {
-    LayoutLine line;
-    line.width = layouter.Runs(spans[n], &line.runs);
+  const auto addLine = [&](Span span) {
+    LayoutLine& line = layout.lines.emplace_back();
+    line.width = layouter.Runs(span, &line.runs);
     widest = std::max(widest, line.width);
     long long x = rect.left;
     if (format & DT_CENTER) {
@@ -164,16 +150,33 @@ TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, con
     } else if (format & DT_RIGHT) {
       x += rectWidth - line.width;
     }
-    line.y = static_cast<int>(top + static_cast<long long>(n) * lineHeight);
+    line.y = static_cast<int>(top + static_cast<long long>(layout.lines.size() - 1) * lineHeight);
     for (LayoutRun& run : line.runs) run.x = static_cast<int>(x + run.x);
-    layout.lines.push_back(std::move(line));
+  };
+  if (singleLine) {
+    addLine({0, chars.size()});
+  } else {
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= chars.size(); ++i) {
+      if (i < chars.size() && !IsBreak(chars[i])) continue;
+      const Span paragraph{begin, i};
+      if (format & DT_WORDBREAK) {
+        layouter.Wrap(paragraph, wrapWidth, addLine);
+      } else {
+        addLine(paragraph);
+      }
+      // CR-LF is one break.
+      if (i + 1 < chars.size() && chars[i] == L'\r' && chars[i + 1] == L'\n') ++i;
+      begin = i + 1;
+    }
   }
 
-  const long long textHeight = static_cast<long long>(spans.size()) * lineHeight;
+  const long long textHeight = static_cast<long long>(layout.lines.size()) * lineHeight;
   layout.bounds = {rect.left, rect.top, static_cast<LONG>(rect.left + static_cast<long long>(widest)),
                    static_cast<LONG>(rect.top + textHeight)};
   layout.height = static_cast<int>(singleLine && (format & (DT_VCENTER | DT_BOTTOM)) ? top + lineHeight - rect.top
                                                                                      : textHeight);
+  layout.shown = std::move(shown.storage);
   return layout;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,9 @@ struct TextMeasure {
 // expanded tabs.
 struct LayoutRun {
   int x = 0;
-  std::wstring text;
+  // Into the text laid out, or into the layout's own copy where prefix marks
+  // changed it.
+  std::wstring_view text;
   std::vector<std::size_t> underlined;  // indices into `text` of prefixed characters
 };
 
@@ -42,10 +45,14 @@ struct TextLayout {
   // DT_VCENTER or DT_BOTTOM, the distance from the top of `rect` to the bottom
   // of the line.
   int height = 0;
+  // The text as shown, where prefix marks made it differ from the text laid
+  // out; on the heap, so that the runs' views survive a move of the layout.
+  std::unique_ptr<const std::wstring> shown;
 };
 
 // `format` takes the DT_ alignment, DT_WORDBREAK, DT_SINGLELINE,
 // DT_EXPANDTABS and DT_NOPREFIX flags; the others do not change the layout.
+// The runs may point into `text`, which must outlive the layout.
 TextLayout LayoutText(std::wstring_view text, const RECT& rect, UINT format, const TextMeasure& measure);
 
 }  // namespace plat::text
