@@ -24,7 +24,12 @@ HDC NewDc(Dc dc) {
   return hdc;
 }
 
-void ShowBitmap(Dc& dc, HBITMAP handle, const Bitmap& bitmap) {
+void ShowBitmap(Dc& dc, HBITMAP handle, Bitmap& bitmap) {
+  // A DC is the one way to write a bitmap's pixels.
+  if (bitmap.borrowed) {
+    bitmap.pixels = std::make_shared<Surface>(bitmap.pixels->Clone());
+    bitmap.borrowed = false;
+  }
   dc.bitmap = handle;
   dc.surface = bitmap.pixels;
   dc.mono = bitmap.mono;

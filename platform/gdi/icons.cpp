@@ -225,11 +225,11 @@ HICON CopyIcon(HICON handle) {
 BOOL GetIconInfo(HICON handle, PICONINFO info) {
   const Icon* icon = FindIcon(handle);
   if (!icon || !info) return FALSE;
-  const HBITMAP mask = NewBitmap(icon->mask->Clone(), true);
+  const HBITMAP mask = BorrowedBitmap(icon->mask, true);
   if (!mask) return FALSE;
   HBITMAP color = nullptr;
   if (icon->color) {
-    color = NewBitmap(icon->color->Clone(), false);
+    color = BorrowedBitmap(icon->color, false);
     if (!color) {
       DeleteObject(mask);
       return FALSE;

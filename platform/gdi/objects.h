@@ -45,6 +45,10 @@ struct Bitmap {
   std::shared_ptr<Surface> pixels;
   bool mono = false;
   HDC selectedInto = nullptr;
+  // The pixels are an icon's too (GetIconInfo hands them out to be measured
+  // far more often than drawn on): they are copied before a DC draws into
+  // them.
+  bool borrowed = false;
 };
 
 enum class DcKind {

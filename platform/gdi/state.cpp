@@ -109,6 +109,12 @@ HBITMAP NewBitmap(Surface pixels, bool mono) {
   return Issue<HBITMAP>(std::make_unique<GdiObject>(std::move(object)));
 }
 
+HBITMAP BorrowedBitmap(std::shared_ptr<const Surface> pixels, bool mono) {
+  // Written only through a DC, which copies borrowed pixels first.
+  GdiObject object{Bitmap{std::const_pointer_cast<Surface>(std::move(pixels)), mono, nullptr, true}};
+  return Issue<HBITMAP>(std::make_unique<GdiObject>(std::move(object)));
+}
+
 HICON NewIcon(Icon icon) { return ToHandle<HICON>(Layer().icons.Insert(std::make_unique<Icon>(std::move(icon)))); }
 
 void Retain(HGDIOBJ handle) {

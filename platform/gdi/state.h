@@ -82,6 +82,8 @@ Handle Issue(std::unique_ptr<GdiObject> object) {
 }
 
 HBITMAP NewBitmap(Surface pixels, bool mono);
+// A bitmap showing an icon's pixels until something draws into it.
+HBITMAP BorrowedBitmap(std::shared_ptr<const Surface> pixels, bool mono);
 HICON NewIcon(Icon icon);
 
 // Selection bookkeeping: a deselected object that was deleted meanwhile is

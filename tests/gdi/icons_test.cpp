@@ -242,15 +242,22 @@ TEST(Icons, ACopyOutlivesTheOriginalAndHandedOutBitmapsAreTheCallersOwn) {
   EXPECT_EQ(plat::gdi::IconImage(copy)->Row(1)[1], 0xFF102030u);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(copy, &info));
+  const std::uint32_t maskPixel = plat::gdi::BitmapImage(info.hbmMask)->Row(1)[1];
   const HDC dc = CreateCompatibleDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, info.hbmColor);
   SetPixel(dc, 1, 1, RGB(255, 0, 0));
+  SelectObject(dc, info.hbmMask);
+  SetPixel(dc, 1, 1, (maskPixel & 0xFFFFFFu) != 0 ? RGB(0, 0, 0) : RGB(255, 255, 255));
   SelectObject(dc, old);
   DeleteDC(dc);
   EXPECT_EQ(plat::gdi::BitmapImage(info.hbmColor)->Row(1)[1] & 0xFFFFFFu, 0xFF0000u);
+  EXPECT_NE(plat::gdi::BitmapImage(info.hbmMask)->Row(1)[1], maskPixel);
   EXPECT_EQ(plat::gdi::IconImage(copy)->Row(1)[1], 0xFF102030u);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
+  ICONINFO again{};
+  ASSERT_TRUE(GetIconInfo(copy, &again));
+  EXPECT_EQ(plat::gdi::BitmapImage(again.hbmMask)->Row(1)[1], maskPixel);
+  EXPECT_EQ(plat::gdi::BitmapImage(again.hbmColor)->Row(1)[1], 0xFF102030u);
+  for (HBITMAP bitmap : {info.hbmColor, info.hbmMask, again.hbmColor, again.hbmMask}) DeleteObject(bitmap);
   EXPECT_TRUE(DestroyIcon(copy));
 }
 
