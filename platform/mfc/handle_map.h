@@ -1,8 +1,10 @@
 // The class library's maps from handles to the objects that wrap them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace plat::mfc {
 
@@ -27,11 +29,21 @@ class HandleMap {
   // False when the handle already has a permanent object.
   bool AddPermanent(Handle h, Object* object) {
     last_.valid = false;
-    return permanent_.emplace(h, object).second;
+    if (spareNodes_.empty()) return permanent_.emplace(h, object).second;
+    Node node = std::move(spareNodes_.back());
+    spareNodes_.pop_back();
+    node.key() = h;
+    node.mapped() = object;
+    auto added = permanent_.insert(std::move(node));
+    if (!added.inserted) spareNodes_.push_back(std::move(added.node));
+    return added.inserted;
   }
+  // Objects bound for a moment (a brush, a paint DC) come and go on every
+  // draw: their map nodes are kept for the next ones.
   void RemovePermanent(Handle h, const Object* object) {
     if (FindPermanent(h) != object) return;
-    permanent_.erase(h);
+    Node node = permanent_.extract(h);
+    if (spareNodes_.size() < kSpareNodes) spareNodes_.push_back(std::move(node));
     last_.valid = false;
   }
   Object* AddTemporary(Handle h, std::unique_ptr<Object> object) {
@@ -62,8 +74,12 @@ class HandleMap {
     Handle handle{};
     Object* object = nullptr;
   };
+  using Node = typename std::unordered_map<Handle, Object*>::node_type;
+  static constexpr std::size_t kSpareNodes = 16;
+
   mutable LastFound last_;
   std::unordered_map<Handle, Object*> permanent_;
+  std::vector<Node> spareNodes_;
   std::unordered_map<Handle, std::unique_ptr<Object>> temporary_;
 };
 

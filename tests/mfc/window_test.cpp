@@ -1,6 +1,7 @@
 // Objects and windows: the handle map, attaching and subclassing, and the
 // wrappers that need more than one call.
 #include "afxcmn.h"
+#include "mfc/handle_map.h"
 #include "mfc/library_state.h"
 #include "test_support.h"
 
@@ -8,6 +9,34 @@ namespace mfc_test {
 namespace {
 
 class Windows : public ClassLibraryTest {};
+
+// The map keeps its last answer and the nodes of removed entries: neither
+// may show through once the entries change.
+TEST(HandleMaps, LookupsFollowEveryChangeOfThePermanentEntries) {
+  plat::mfc::HandleMap<int, int> map;
+  int x = 0, y = 0, z = 0;
+  EXPECT_EQ(map.FindPermanent(1), nullptr);
+  EXPECT_TRUE(map.AddPermanent(1, &x));
+  EXPECT_EQ(map.FindPermanent(1), &x);
+  map.RemovePermanent(1, &y);  // not the object bound: stays
+  EXPECT_EQ(map.FindPermanent(1), &x);
+  map.RemovePermanent(1, &x);
+  EXPECT_EQ(map.FindPermanent(1), nullptr);
+  // The freed node serves the next entry; a second object for the same
+  // handle is refused and its node kept for the one after.
+  EXPECT_TRUE(map.AddPermanent(2, &y));
+  EXPECT_TRUE(map.AddPermanent(5, &z));
+  map.RemovePermanent(2, &y);
+  map.RemovePermanent(5, &z);
+  EXPECT_TRUE(map.AddPermanent(3, &y));
+  EXPECT_FALSE(map.AddPermanent(3, &z));
+  EXPECT_EQ(map.FindPermanent(3), &y);
+  EXPECT_TRUE(map.AddPermanent(4, &z));
+  EXPECT_EQ(map.FindPermanent(4), &z);
+  EXPECT_EQ(map.FindPermanent(2), nullptr);
+  EXPECT_EQ(map.FindPermanent(5), nullptr);
+  EXPECT_EQ(map.PermanentCount(), 2u);
+}
 
 TEST_F(Windows, FromHandleGivesThePermanentObjectElseATemporaryOneFreedAtIdle) {
   CDialog dialog(IDD_AT_ORIGIN);
