@@ -1,8 +1,8 @@
 // Text through a DC: the selected font, the DC's colours, mode, viewport
 // origin and clip, and the failures of bad arguments.
 #include <cstring>
-
 #include <memory>
+#include <vector>
 
 #include "canvas.h"
 #include "gdi/font_units.h"
@@ -211,6 +211,42 @@ TEST(DcText, DrawTextClipsToItsRectangleUnlessToldNot) {
   const RECT b = overflowing.Inked();
   EXPECT_LT(b.left, narrow.left - 5);
   EXPECT_GT(b.right, narrow.right + 5);
+}
+
+// A clip of many rectangles, at and one past what a drawn run keeps on the
+// stack: every stripe is painted and nothing between them.
+TEST(DcText, BoundedTextKeepsToAClipOfManyRectangles) {
+  for (const int stripes : {16, 17}) {
+    auto surface = std::make_shared<plat::Surface>(*plat::Surface::Create(100, 40));
+    const std::uint32_t paper = plat::PixelFromColor(kPaper);
+    for (auto& p : surface->Pixels()) p = paper;
+    std::vector<RECT> clip;
+    for (int i = 0; i < stripes; ++i) clip.push_back({4 * i, 0, 4 * i + 2, 40});
+    const HDC dc = plat::gdi::CreateSurfaceDc(surface, POINT{0, 0}, clip);
+    ASSERT_NE(dc, nullptr);
+    const HFONT font = MakeFont(L"Times New Roman", 30);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, kInk);
+    SetBkColor(dc, kBack);
+    SetBkMode(dc, OPAQUE);
+    RECT bound{0, 0, 100, 40};
+    ASSERT_GT(DrawTextW(dc, L"WWWWWWWWWW", -1, &bound, DT_SINGLELINE), 0);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const bool inStripe = x % 4 < 2 && x / 4 < stripes;
+        if (inStripe && y < tm.tmHeight) {
+          ASSERT_NE(surface->Row(y)[x], paper) << stripes << " stripes: " << x << "," << y;
+        } else if (!inStripe) {
+          ASSERT_EQ(surface->Row(y)[x], paper) << stripes << " stripes: " << x << "," << y;
+        }
+      }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    plat::gdi::DestroySurfaceDc(dc);
+  }
 }
 
 TEST(DcText, WindowDcDrawsThroughItsOriginAndOnlyInsideItsClip) {
