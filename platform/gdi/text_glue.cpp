@@ -70,7 +70,11 @@ void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const
   std::vector<RECT> many;
   std::span<const RECT> visible = target.clip;
   if (bound) {
-    if (target.clip.size() > few.size()) many.reserve(target.clip.size());
+    RECT* parts = few.data();
+    if (target.clip.size() > few.size()) {
+      many.resize(target.clip.size());
+      parts = many.data();
+    }
     std::size_t kept = 0;
     const Box b = target.ToSurface(BoxOf(*bound));
     for (const RECT& c : target.clip) {
@@ -78,15 +82,10 @@ void DrawRun(const Dc& dc, const Target& target, text::RealizedFont& font, const
                   std::min<std::int64_t>(b.right, c.right), std::min<std::int64_t>(b.bottom, c.bottom)};
       if (r.Empty()) continue;
       // Inside a clip rectangle, so within LONG.
-      const RECT part{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
-                      static_cast<LONG>(r.bottom)};
-      if (many.capacity() != 0) {
-        many.push_back(part);
-      } else {
-        few[kept++] = part;
-      }
+      parts[kept++] = {static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                       static_cast<LONG>(r.bottom)};
     }
-    visible = many.capacity() != 0 ? std::span<const RECT>(many) : std::span<const RECT>(few.data(), kept);
+    visible = {parts, kept};
   }
   text::TextPaint paint;
   paint.ink = SolidPixel(target.mono, dc.textColor);

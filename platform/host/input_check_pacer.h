@@ -3,7 +3,6 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cstdint>
 
 namespace plat::host {
@@ -24,7 +23,7 @@ class InputCheckPacer {
   void Checked() { last_ = Ticks(); }
 
  private:
-  static constexpr std::int64_t kIntervalNs = std::chrono::nanoseconds(std::chrono::milliseconds(1)).count();
+  static constexpr std::int64_t kIntervalNs = 1'000'000;  // 1 ms
 
   static std::int64_t Ticks() {
     timespec now{};
