@@ -5,6 +5,7 @@
 // command. The caller does not wait for it: a detached thread waits for that
 // one child, so it leaves no zombie behind.
 #include <errno.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,14 +86,27 @@ void Reap(pid_t pid) {
 INT_PTR StartOpener(const std::string& target, const std::string& directory) {
   posix_spawn_file_actions_t actions;
   if (::posix_spawn_file_actions_init(&actions) != 0) return SE_ERR_OOM;
-  int error = directory.empty() ? 0 : ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  if (::posix_spawnattr_init(&attributes) != 0) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return SE_ERR_OOM;
+  }
+  // The X11 host ignores SIGPIPE for its own connection; an ignored signal
+  // would outlive exec, and the opener and what it starts expect the default.
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGPIPE);
+  int error = ::posix_spawnattr_setsigdefault(&attributes, &restored);
+  if (error == 0) error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  if (error == 0 && !directory.empty()) error = ::posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
   if (error == 0) {
     std::string opener = kOpener;
     std::string argument = target;
     char* argv[] = {opener.data(), argument.data(), nullptr};
-    error = ::posix_spawnp(&pid, kOpener, &actions, nullptr, argv, environ);
+    error = ::posix_spawnp(&pid, kOpener, &actions, &attributes, argv, environ);
   }
+  ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return SpawnFailure(error);
   Reap(pid);

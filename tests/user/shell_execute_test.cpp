@@ -1,7 +1,9 @@
 // ShellExecuteExW with a recording opener first on PATH: a script written
 // into a temporary directory that stores the name it was started under and
-// its arguments, NUL-separated, in a file of its own for each run.
+// its arguments, NUL-separated, in a file of its own for each run, beside
+// its working directory and the signals it started with ignored.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +28,7 @@ constexpr char kRecorder[] = R"script(#!/bin/sh
 dir=$(dirname -- "$0")
 printf '%s\0' "$(basename -- "$0")" "$@" > "$dir/run.$$.part"
 pwd > "$dir/cwd.$$"
+sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > "$dir/sigign.$$"
 mv -- "$dir/run.$$.part" "$dir/run.$$"
 )script";
 
@@ -100,9 +103,10 @@ class ShellExecute : public ::testing::Test {
     return runs;
   }
 
-  std::string WorkingDirectoryOfTheRun() {
+  // The first line of the run's record whose name starts with `prefix`.
+  std::string RecordOfTheRun(const std::string& prefix) {
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().rfind("cwd.", 0) != 0) continue;
+      if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
       std::ifstream in(entry.path());
       std::string line;
       std::getline(in, line);
@@ -110,10 +114,27 @@ class ShellExecute : public ::testing::Test {
     }
     return {};
   }
+  std::string WorkingDirectoryOfTheRun() { return RecordOfTheRun("cwd."); }
 
   fs::path dir_;
   std::string oldPath_;
 };
+
+// The X11 host ignores SIGPIPE for its connection; the opener starts with
+// it at its default all the same.
+TEST_F(ShellExecute, TheOpenerStartsWithSigpipeAtItsDefault) {
+  struct sigaction ignore {}, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  SHELLEXECUTEINFOW info = Info(L"open", L"https://example.org/");
+  const bool started = ShellExecuteExW(&info);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(Runs().size(), 1u);
+  const std::string ignored = RecordOfTheRun("sigign.");
+  ASSERT_FALSE(ignored.empty());
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << "SigIgn " << ignored;
+}
 
 TEST_F(ShellExecute, TheTargetReachesTheOpenerIntactAsItsOnlyArgument) {
   const fs::path pwned = "/tmp/pwned";

@@ -10,6 +10,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,11 @@ std::unique_ptr<Connection> Connection::Open(std::string& error) {
   auto self = std::unique_ptr<Connection>(new Connection);
   int screenNumber = 0;
   std::string reason;
+  // xcb writes with writev: a write to a server that went away would end the
+  // program by SIGPIPE, without its line. Ignored, the write fails and xcb
+  // reports the connection closed. Programs started through ShellExecute get
+  // the default back.
+  std::signal(SIGPIPE, SIG_IGN);
   {
     SetupReason capture;
     self->connection_ = ConnectionPtr(xcb_connect(nullptr, &screenNumber), Disconnect{});
