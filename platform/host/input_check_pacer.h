@@ -1,9 +1,9 @@
 // How often a host looks for input between messages.
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
+
+#include "base/tick_clock.h"
 
 namespace plat::host {
 
@@ -13,23 +13,15 @@ namespace plat::host {
 // the host looks at most once an interval. The wait before the loop blocks
 // always looks, so nothing is left unread there.
 //
-// The interval is read on the kernel's tick clock: a burst asks it dozens of
-// times, and that clock is a plain memory read where the precise one reads
-// the hardware counter. Its steps are the tick (1 to 10 ms), so the host
-// looks at most once a tick.
+// A burst asks dozens of times, so the interval is read on the tick clock;
+// the host therefore looks at most once a tick.
 class InputCheckPacer {
  public:
-  bool Due() const { return Ticks() - last_ >= kIntervalNs; }
-  void Checked() { last_ = Ticks(); }
+  bool Due() const { return TickClockNs() - last_ >= kIntervalNs; }
+  void Checked() { last_ = TickClockNs(); }
 
  private:
   static constexpr std::int64_t kIntervalNs = 1'000'000;  // 1 ms
-
-  static std::int64_t Ticks() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-  }
 
   // Far enough back that the first look is due.
   std::int64_t last_ = -kIntervalNs;
