@@ -8,11 +8,15 @@ set(SPINORA_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/cmake/click-path.order)
 
 # A sanitizer build runs other code than a click's, and gold cannot export
 # the sanitizers' local symbols: it keeps the default linker.
+# Decided at every configuration: the linker check's cached answer outlives
+# a build tree switched to the sanitizers.
+set(SPINORA_ORDERS_FUNCTIONS OFF)
 if(SPINORA_ORDER_FUNCTIONS AND NOT SPINORA_SANITIZE)
   include(CheckLinkerFlag)
   set(spinora_order_link_options -fuse-ld=gold "LINKER:--section-ordering-file,${SPINORA_FUNCTION_ORDER}")
   check_linker_flag(CXX "${spinora_order_link_options}" SPINORA_LINKER_ORDERS_FUNCTIONS)
   if(SPINORA_LINKER_ORDERS_FUNCTIONS)
+    set(SPINORA_ORDERS_FUNCTIONS ON)
     # Each function in a section of its own, for the linker to move.
     add_compile_options(-ffunction-sections)
   else()
@@ -22,7 +26,7 @@ endif()
 
 # Links `target` with its functions in the order of the click's path.
 function(spinora_order_functions target)
-  if(SPINORA_LINKER_ORDERS_FUNCTIONS)
+  if(SPINORA_ORDERS_FUNCTIONS)
     target_link_options(${target} PRIVATE ${spinora_order_link_options})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${SPINORA_FUNCTION_ORDER})
   endif()

@@ -6,12 +6,12 @@
 // Two empty sections that the order file names first and last: the linker
 // lays the click path out between them.
 asm(R"(
-  .pushsection .text.spinora_click_path_begin,"ax",@progbits
+  .pushsection .text.spinora_click_path_begin,"ax",%progbits
   .globl spinora_click_path_begin
   .hidden spinora_click_path_begin
 spinora_click_path_begin:
   .popsection
-  .pushsection .text.spinora_click_path_end,"ax",@progbits
+  .pushsection .text.spinora_click_path_end,"ax",%progbits
   .globl spinora_click_path_end
   .hidden spinora_click_path_end
 spinora_click_path_end:
