@@ -31,6 +31,7 @@ void PrefetchClickPath() {
   const auto begin = reinterpret_cast<std::uintptr_t>(spinora_click_path_begin);
   const auto end = reinterpret_cast<std::uintptr_t>(spinora_click_path_end);
   if (end <= begin || end - begin > kMost) return;
+#pragma GCC unroll 8
   for (std::uintptr_t line = begin & ~(kLine - 1); line < end; line += kLine) {
     __builtin_prefetch(reinterpret_cast<const void*>(line), 0, 3);
   }
