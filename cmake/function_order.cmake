@@ -6,11 +6,11 @@
 option(SPINORA_ORDER_FUNCTIONS "Lay out the functions a click runs side by side (needs ld.gold)" ON)
 set(SPINORA_FUNCTION_ORDER ${PROJECT_SOURCE_DIR}/cmake/click-path.order)
 
-# A sanitizer build runs other code than a click's, and gold cannot export
-# the sanitizers' local symbols: it keeps the default linker.
 # Decided at every configuration: the linker check's cached answer outlives
 # a build tree switched to the sanitizers.
 set(SPINORA_ORDERS_FUNCTIONS OFF)
+# A sanitizer build runs other code than a click's, and gold cannot export
+# the sanitizers' local symbols: it keeps the default linker.
 if(SPINORA_ORDER_FUNCTIONS AND NOT SPINORA_SANITIZE)
   include(CheckLinkerFlag)
   set(spinora_order_link_options -fuse-ld=gold "LINKER:--section-ordering-file,${SPINORA_FUNCTION_ORDER}")

@@ -11,10 +11,8 @@ namespace plat::host {
 // two messages. Looking costs a system call, and a burst of messages (the
 // controls of a window painting) asks dozens of times within a millisecond:
 // the host looks at most once an interval. The wait before the loop blocks
-// always looks, so nothing is left unread there.
-//
-// A burst asks dozens of times, so the interval is read on the tick clock;
-// the host therefore looks at most once a tick.
+// always looks, so nothing is left unread there. Asked that often, the
+// interval is read on the tick clock, so the host looks at most once a tick.
 class InputCheckPacer {
  public:
   bool Due() const { return TickClockNs() - last_ >= kIntervalNs; }
