@@ -99,18 +99,15 @@ for line in open(profile):
             f = re.sub(r"'\d+$", "", fn)  # a recursion level
             functions.add(f)
 # Sorted: they lie together either way, and a new list differs from the
-# old one only where the click's path does. The two markers around them let
-# the program find the path's code (platform/base/click_path.cpp).
+# old one only where the click's path does.
 sections = set()
 for f in functions:
     sections.add(f)
     # A constructor or destructor for complete objects is mostly an alias
     # in the section of its twin for base objects.
     sections.add(re.sub(r"([CD])1E", r"\g<1>2E", f, count=1))
-print(".text.spinora_click_path_begin")
 for s in sorted(sections):
     print(".text." + s)
-print(".text.spinora_click_path_end")
 EOF
 mv "$work/order" cmake/click-path.order
-echo "click-path-order.sh: $(($(wc -l < cmake/click-path.order) - 2)) sections in cmake/click-path.order"
+echo "click-path-order.sh: $(wc -l < cmake/click-path.order) sections in cmake/click-path.order"

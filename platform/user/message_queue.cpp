@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "base/click_path.h"
-#include "base/tick_clock.h"
 #include "user/input.h"
 #include "user/painting.h"
 #include "user/queue_inspection.h"
@@ -55,11 +53,7 @@ void PullHostEvents() {
 void WaitForHost() {
   WindowSystem& ws = WindowSystem::Get();
   host::Event event;
-  const std::int64_t asleepSince = TickClockNs();
   if (ws.host && ws.host->NextEvent(event, true)) {
-    // A wait across a clock tick has slept long enough for other work to
-    // take the caches; one that ended at once (a flood of input) has not.
-    if (TickClockNs() != asleepSince) PrefetchClickPath();
     ProcessHostEvent(event);
   } else {
     ws.quitPending = true;

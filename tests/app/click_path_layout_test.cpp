@@ -1,9 +1,10 @@
-// The program as linked: the functions the order file names lie between the
-// two markers the program prefetches from, and nothing else does.
+// The program as linked: the functions the order file names lie in one
+// stretch of its code, and nothing else lies among them.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -32,16 +33,9 @@ std::multimap<std::string, std::uint64_t> DefinedSymbols(const std::string& prog
   return symbols;
 }
 
-TEST(ClickPathLayout, TheMarkersHoldExactlyTheOrderedFunctions) {
+TEST(ClickPathLayout, TheOrderedFunctionsLieTogetherAndAlone) {
   const auto symbols = DefinedSymbols(SPINORA_PROGRAM);
   ASSERT_FALSE(symbols.empty()) << "nm could not read " << SPINORA_PROGRAM;
-  const auto begin = symbols.find("spinora_click_path_begin");
-  const auto end = symbols.find("spinora_click_path_end");
-  ASSERT_NE(begin, symbols.end());
-  ASSERT_NE(end, symbols.end());
-  ASSERT_LT(begin->second, end->second);
-  // The most the program prefetches; more would mean the markers are lost.
-  EXPECT_LE(end->second - begin->second, std::uint64_t{1} << 20);
 
   std::ifstream order(SPINORA_FUNCTION_ORDER);
   ASSERT_TRUE(order) << SPINORA_FUNCTION_ORDER;
@@ -52,22 +46,32 @@ TEST(ClickPathLayout, TheMarkersHoldExactlyTheOrderedFunctions) {
     ASSERT_EQ(section.rfind(prefix, 0), 0u) << section;
     ordered.insert(section.substr(prefix.size()));
   }
-  const auto inside = [&](std::uint64_t address) { return address >= begin->second && address < end->second; };
+
+  // The stretch is bounded by the ordered functions whose name is theirs
+  // alone: a local name's namesake in another file may lie anywhere.
+  std::uint64_t low = UINT64_MAX, high = 0;
+  for (const std::string& name : ordered) {
+    if (symbols.count(name) != 1) continue;
+    const std::uint64_t address = symbols.find(name)->second;
+    low = std::min(low, address);
+    high = std::max(high, address);
+  }
+  ASSERT_LT(low, high) << "no ordered function is in the program";
+  // The click's path is some 120 KiB; far more means the order was not kept.
+  EXPECT_LE(high - low, std::uint64_t{1} << 20);
+  const auto inside = [&](std::uint64_t address) { return address >= low && address <= high; };
 
   // A function the compiler has since inlined everywhere has no symbol; of
   // a local name's namesakes, the one in the named section counts.
-  int placed = 0;
   for (const std::string& name : ordered) {
     const auto [first, last] = symbols.equal_range(name);
-    if (first == last || first == begin || first == end) continue;
+    if (first == last) continue;
     bool between = false;
     for (auto symbol = first; symbol != last; ++symbol) between = between || inside(symbol->second);
     EXPECT_TRUE(between) << name;
-    placed += between;
   }
-  EXPECT_GT(placed, 0);
 
-  // Whatever else lies between them shares its address with an ordered
+  // Whatever else lies among them shares its address with an ordered
   // function (a constructor's alias, say).
   std::set<std::uint64_t> orderedAddresses;
   for (const auto& [name, address] : symbols) {
