@@ -51,6 +51,17 @@ void SetKey(UINT vk, bool down) {
   state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
 }
 
+// Keys held when the focus went elsewhere are released there, out of the
+// program's sight: the window system lets them go, or the next keys would
+// come with a modifier no longer held (Alt of an Alt+Tab). The mouse
+// buttons stay: their releases come back under the pointer's grab.
+void ReleaseHeldKeys() {
+  auto& keys = WindowSystem::Get().keys;
+  for (UINT vk = 0; vk < keys.size(); ++vk) {
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON) keys[vk] &= static_cast<BYTE>(~0x80);
+  }
+}
+
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
   if (KeyDown(VK_LBUTTON)) flags |= MK_LBUTTON;
@@ -198,6 +209,7 @@ void ProcessHostEvent(const host::Event& event) {
       break;
     }
     case host::EventKind::FocusLost:
+      ReleaseHeldKeys();
       if (top && ws.active == top) Activate(nullptr, WA_INACTIVE, false);
       break;
     case host::EventKind::Minimized:

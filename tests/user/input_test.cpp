@@ -189,6 +189,28 @@ TEST_F(Input, KeyStateFollowsTheMessagesBeingHandled) {
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
+// Alt+Tab to another program: the desktop delivers Alt's release there. Back
+// in the dialog, keys are plain keys again, not Alt (or Shift) combinations.
+TEST_F(Input, AModifierHeldWhenTheFocusLeftIsNotHeldWhenItComesBack) {
+  for (const UINT modifier : {VK_MENU, VK_SHIFT}) {
+    const HWND dialog = OpenDialog();
+    Host().PushKeyDown(HostWindow(dialog), modifier);
+    Pump(dialog);
+    for (const auto kind : {plat::host::EventKind::FocusLost, plat::host::EventKind::FocusGained}) {
+      plat::host::Event event = plat::host::TimedEvent(kind, 0);
+      event.window = HostWindow(dialog);
+      Host().Push(event);
+      Pump(dialog);
+    }
+    EXPECT_GE(GetKeyState(modifier), 0) << modifier;
+    Key(dialog, VK_TAB);
+    Pump(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_DRAWN) << modifier;
+    DestroyWindow(dialog);
+    Pump();
+  }
+}
+
 TEST_F(Input, DisabledControlsTakeNoInputAndGiveUpTheFocus) {
   const HWND dialog = OpenDialog();
   const HWND one = GetDlgItem(dialog, IDC_ONE);
