@@ -393,24 +393,26 @@ void Bridge::Announce(HWND hwnd, WindowChange change) {
 }
 
 // The old text goes and the new one comes, as an edit of the whole text;
-// a reader speaks the inserted text of a live region.
+// a reader speaks the inserted text of a live region. Whatever the label is
+// given to say appears as a notice, which a reader speaks once: also a text
+// the label said before, for it is said anew.
 void Bridge::LabelTextChanged(HWND hwnd) {
   const std::wstring& before = labelTexts_[hwnd];
   const std::wstring after = NameOf(hwnd);
-  if (before == after) return;
-  const std::string oldText = Utf8FromWide(before);
   const std::string newText = Utf8FromWide(after);
-  if (!before.empty()) {
-    Emit(hwnd, kObjectEvents, "TextChanged", "delete", 0, static_cast<int>(before.size()), "s", oldText.c_str());
+  if (before != after) {
+    if (!before.empty()) {
+      const std::string oldText = Utf8FromWide(before);
+      Emit(hwnd, kObjectEvents, "TextChanged", "delete", 0, static_cast<int>(before.size()), "s", oldText.c_str());
+    }
+    if (!after.empty()) {
+      Emit(hwnd, kObjectEvents, "TextChanged", "insert", 0, static_cast<int>(after.size()), "s", newText.c_str());
+    }
+    Emit(hwnd, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", newText.c_str());
   }
-  if (!after.empty()) {
-    Emit(hwnd, kObjectEvents, "TextChanged", "insert", 0, static_cast<int>(after.size()), "s", newText.c_str());
-  }
-  Emit(hwnd, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", newText.c_str());
-  // What the label now says appears as a notice, which a reader speaks once.
   notice_.text = newText;
   if (!newText.empty()) {
-    EmitFrom(kNoticePath, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", newText.c_str());
+    EmitFrom(kNoticeLinePath, kObjectEvents, "PropertyChange", "accessible-name", 0, 0, "s", newText.c_str());
     EmitFrom(kNoticePath, kObjectEvents, "StateChanged", "showing", 1, 0, "i", 0);
   }
 }

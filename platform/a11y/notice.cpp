@@ -10,6 +10,10 @@ namespace plat::a11y {
 
 namespace {
 
+// The two objects differ in their place in the tree, their role and who
+// carries the text; the rest they answer alike.
+enum class Part { Notice, Line };
+
 const Notice& Of(void* userdata) { return *static_cast<const Notice*>(userdata); }
 
 const char* UniqueName(sd_bus* bus) {
@@ -18,22 +22,27 @@ const char* UniqueName(sd_bus* bus) {
   return name;
 }
 
+const char* BusName(sd_bus_message* m) { return UniqueName(Sd().sd_bus_message_get_bus(m)); }
+
+template <Part P>
 int Name(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata, sd_bus_error*) {
-  return Sd().sd_bus_message_append(reply, "s", Of(userdata).text.c_str());
+  return Sd().sd_bus_message_append(reply, "s", P == Part::Line ? Of(userdata).text.c_str() : "");
 }
 
 int Empty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
   return Sd().sd_bus_message_append(reply, "s", "");
 }
 
-// Its parent is the application, which does not list it among its windows:
-// the notice is heard, never browsed.
+// The notice's parent is the application, which does not list it among its
+// windows: the notice is heard, never browsed.
+template <Part P>
 int Parent(sd_bus* bus, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return Sd().sd_bus_message_append(reply, "(so)", UniqueName(bus), kRootPath);
+  return Sd().sd_bus_message_append(reply, "(so)", UniqueName(bus), P == Part::Line ? kNoticePath : kRootPath);
 }
 
-int NoChildren(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
-  return Sd().sd_bus_message_append(reply, "i", 0);
+template <Part P>
+int ChildCount(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
+  return Sd().sd_bus_message_append(reply, "i", P == Part::Notice ? 1 : 0);
 }
 
 int Locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
@@ -41,26 +50,38 @@ int Locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply
   return Sd().sd_bus_message_append(reply, "s", lang && *lang ? lang : "C");
 }
 
+template <Part P>
 int GetChildAtIndex(sd_bus_message* m, void*, sd_bus_error*) {
   int index = 0;
   if (const int r = Sd().sd_bus_message_read(m, "i", &index); r < 0) return r;
-  return Sd().sd_bus_reply_method_return(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), kNullPath);
+  const bool line = P == Part::Notice && index == 0;
+  return Sd().sd_bus_reply_method_return(m, "(so)", BusName(m), line ? kNoticeLinePath : kNullPath);
 }
 
-int GetChildren(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "a(so)", 0); }
+template <Part P>
+int GetChildren(sd_bus_message* m, void*, sd_bus_error*) {
+  if constexpr (P == Part::Notice) return Sd().sd_bus_reply_method_return(m, "a(so)", 1, BusName(m), kNoticeLinePath);
+  return Sd().sd_bus_reply_method_return(m, "a(so)", 0);
+}
 
-int GetIndexInParent(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "i", -1); }
+template <Part P>
+int GetIndexInParent(sd_bus_message* m, void*, sd_bus_error*) {
+  return Sd().sd_bus_reply_method_return(m, "i", P == Part::Line ? 0 : -1);
+}
 
 int GetRelationSet(sd_bus_message* m, void*, sd_bus_error*) {
   return Sd().sd_bus_reply_method_return(m, "a(ua(so))", 0);
 }
 
+template <Part P>
 int GetRole(sd_bus_message* m, void*, sd_bus_error*) {
-  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(Role::Notification));
+  const Role role = P == Part::Line ? Role::Label : Role::Notification;
+  return Sd().sd_bus_reply_method_return(m, "u", static_cast<std::uint32_t>(role));
 }
 
+template <Part P>
 int GetRoleName(sd_bus_message* m, void*, sd_bus_error*) {
-  return Sd().sd_bus_reply_method_return(m, "s", "notification");
+  return Sd().sd_bus_reply_method_return(m, "s", P == Part::Line ? "label" : "notification");
 }
 
 // Shown while it has something to say.
@@ -77,28 +98,29 @@ int GetState(sd_bus_message* m, void* userdata, sd_bus_error*) {
 int GetAttributes(sd_bus_message* m, void*, sd_bus_error*) { return Sd().sd_bus_reply_method_return(m, "a{ss}", 0); }
 
 int GetApplication(sd_bus_message* m, void*, sd_bus_error*) {
-  return Sd().sd_bus_reply_method_return(m, "(so)", UniqueName(Sd().sd_bus_message_get_bus(m)), kRootPath);
+  return Sd().sd_bus_reply_method_return(m, "(so)", BusName(m), kRootPath);
 }
 
 int GetInterfaces(sd_bus_message* m, void*, sd_bus_error*) {
   return Sd().sd_bus_reply_method_return(m, "as", 1, kAccessible);
 }
 
-const sd_bus_vtable kNoticeTable[] = {
+template <Part P>
+const sd_bus_vtable kTable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_PROPERTY("Name", "s", Name, 0, 0),
+    SD_BUS_PROPERTY("Name", "s", Name<P>, 0, 0),
     SD_BUS_PROPERTY("Description", "s", Empty, 0, 0),
-    SD_BUS_PROPERTY("Parent", "(so)", Parent, 0, 0),
-    SD_BUS_PROPERTY("ChildCount", "i", NoChildren, 0, 0),
+    SD_BUS_PROPERTY("Parent", "(so)", Parent<P>, 0, 0),
+    SD_BUS_PROPERTY("ChildCount", "i", ChildCount<P>, 0, 0),
     SD_BUS_PROPERTY("Locale", "s", Locale, 0, 0),
     SD_BUS_PROPERTY("AccessibleId", "s", Empty, 0, 0),
-    SD_BUS_METHOD("GetChildAtIndex", "i", "(so)", GetChildAtIndex, 0),
-    SD_BUS_METHOD("GetChildren", "", "a(so)", GetChildren, 0),
-    SD_BUS_METHOD("GetIndexInParent", "", "i", GetIndexInParent, 0),
+    SD_BUS_METHOD("GetChildAtIndex", "i", "(so)", GetChildAtIndex<P>, 0),
+    SD_BUS_METHOD("GetChildren", "", "a(so)", GetChildren<P>, 0),
+    SD_BUS_METHOD("GetIndexInParent", "", "i", GetIndexInParent<P>, 0),
     SD_BUS_METHOD("GetRelationSet", "", "a(ua(so))", GetRelationSet, 0),
-    SD_BUS_METHOD("GetRole", "", "u", GetRole, 0),
-    SD_BUS_METHOD("GetRoleName", "", "s", GetRoleName, 0),
-    SD_BUS_METHOD("GetLocalizedRoleName", "", "s", GetRoleName, 0),
+    SD_BUS_METHOD("GetRole", "", "u", GetRole<P>, 0),
+    SD_BUS_METHOD("GetRoleName", "", "s", GetRoleName<P>, 0),
+    SD_BUS_METHOD("GetLocalizedRoleName", "", "s", GetRoleName<P>, 0),
     SD_BUS_METHOD("GetState", "", "au", GetState, 0),
     SD_BUS_METHOD("GetAttributes", "", "a{ss}", GetAttributes, 0),
     SD_BUS_METHOD("GetApplication", "", "(so)", GetApplication, 0),
@@ -109,7 +131,9 @@ const sd_bus_vtable kNoticeTable[] = {
 }  // namespace
 
 int ExportNotice(sd_bus* bus, Notice* notice) {
-  return Sd().sd_bus_add_object_vtable(bus, nullptr, kNoticePath, kAccessible, kNoticeTable, notice);
+  const int r = Sd().sd_bus_add_object_vtable(bus, nullptr, kNoticePath, kAccessible, kTable<Part::Notice>, notice);
+  if (r < 0) return r;
+  return Sd().sd_bus_add_object_vtable(bus, nullptr, kNoticeLinePath, kAccessible, kTable<Part::Line>, notice);
 }
 
 }  // namespace plat::a11y

@@ -29,18 +29,20 @@ class Orca:
 
     def __init__(self, processes, env, home):
         config = os.path.join(home, "config")
-        settings_dir = os.path.join(config, "orca")
+        data = os.path.join(home, "data")
+        settings_dir = os.path.join(data, "orca")
         os.makedirs(settings_dir)
         # The first-run questions are skipped; speech and key echo are on.
+        # Braille is on too: without a display Orca logs its lines.
         with open(os.path.join(settings_dir, "user-settings.conf"), "w") as f:
             json.dump({"general": {"firstStart": False, "enableSpeech": True, "enableKeyEcho": True,
                                    "enableEchoByCharacter": False, "enableEchoByWord": False,
-                                   "enableBraille": False, "enableSound": False,
+                                   "enableBraille": True, "enableSound": False,
                                    "keyboardLayout": 1, "orcaModifierKeys": ["Insert", "KP_Insert"]},
                        "keybindings": {}, "profiles": {"default": {"profile": ["Default", "default"]}},
                        "pronunciations": {}}, f)
         self.log = os.path.join(home, "orca.log")
-        orca_env = dict(env, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, "data"),
+        orca_env = dict(env, HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=data,
                         # No speech server: Orca logs its speech without one.
                         SPEECHD_CMD="/bin/false",
                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(home, "no-speech"),
@@ -61,6 +63,9 @@ class Orca:
 
     def speech(self):
         return re.findall(r"SPEECH OUTPUT: '([^']*)'", self.text())
+
+    def braille(self):
+        return re.findall(r"BRAILLE LINE:  '([^']*)'", self.text())
 
     def mark(self):
         """From here on: what is said after this point."""
@@ -83,6 +88,10 @@ class OrcaSession(Session):
         self.bus = AccessibilityBus(self.processes, self.env)
         self.orca = Orca(self.processes, self.env, home)
         self.assertTrue(self.orca.ready(), "Orca did not start:\n" + self.orca.text()[-3000:])
+
+    def active_window(self):
+        focus = self.display.xdotool("getwindowfocus").stdout.split()
+        return int(focus[0]) if focus else None
 
     def say(self, what):
         return ("Orca said:\n" + "\n".join(self.orca.said_since_mark()) + "\n--- expected: " + what +
@@ -121,21 +130,43 @@ class OrcaSession(Session):
         time.sleep(1.0)
         spoken = [s for s in orca.said_since_mark() if "Setze auf die Zahl 10" in s]
         self.assertEqual(len(spoken), 1, self.say("the suggestion once"))
+        # The braille display shows it too (and Orca's history of
+        # notifications keeps the same line).
+        self.assertIn("Setze auf die Zahl 10", orca.braille(), "braille lines: %s" % orca.braille()[-5:])
 
-        # Away to another window and back: the focus is still on 4.
+        # The same four numbers again give the same suggestion, spoken again.
+        for _ in range(3):
+            self.key("shift+Tab")
+        self.assertTrue(orca.wait_to_say("1 push button"), self.say("back on 1"))
+        orca.mark()
+        self.key("space")
+        for _ in range(3):
+            self.key("Tab")
+            self.key("Return")
+        self.assertTrue(orca.wait_to_say("Setze auf die Zahl 10"), self.say("the same suggestion again"))
+
+        # Away to another window and back with the window manager's Alt+Tab,
+        # as a blind player switches: the focus is still on 4, and the keys
+        # work on from there.
         other = self.processes.start(["xmessage", "-name", "other", "another window"], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         other_window = self.display.find_window("other")
         self.assertTrue(other_window, "the other window did not appear")
-        self.display.xdotool("windowactivate", "--sync", other_window)
-        time.sleep(1.0)
-        orca.mark()
         self.display.xdotool("windowactivate", "--sync", self.window)
+        time.sleep(0.5)
+        self.display.xdotool("key", "alt+Tab")
+        self.assertTrue(wait_until(lambda: self.active_window() == other_window, 10, 0.05), "Alt+Tab did not switch")
+        self.display.xdotool("key", "alt+Tab")
+        self.assertTrue(wait_until(lambda: self.active_window() == self.window, 10, 0.05), "Alt+Tab did not return")
+        orca.mark()
         # The other window has nothing for Orca to read, so Orca's focus never
         # left button 4; where-am-I tells where the program's focus is now.
         self.key("KP_Enter")
         self.assertTrue(orca.wait_to_say("4 push button"), self.say("back to the window, on 4"))
         self.assertFalse(any("0 push button" in s for s in orca.said_since_mark()), self.say("focus lost"))
+        orca.mark()
+        self.key("Tab")
+        self.assertTrue(orca.wait_to_say("5 push button"), self.say("Tab after Alt+Tab"))
         self.processes.end(other)
 
         orca.mark()

@@ -271,9 +271,12 @@ class Reader:
     def _heard(self, event):
         try:
             name = event.source.name
+            if not name and event.source.getRole() == self.pyatspi.ROLE_NOTIFICATION:
+                # A notification without a name says what its lines say.
+                name = " ".join(line.name for line in event.source)
         except Exception:
             name = None
-        self.events.append((event.type, name, event.detail1, event.any_data))
+        self.events.append((event.type, name, event.detail1, event.any_data, event.source))
 
     def pump(self, condition, timeout):
         def step():
@@ -303,7 +306,7 @@ class Reader:
 
     def heard(self, type_prefix, name, detail1=None, any_data=None):
         return any(t.startswith(type_prefix) and n == name and (detail1 is None or d == detail1) and
-                   (any_data is None or a == any_data) for t, n, d, a in self.events)
+                   (any_data is None or a == any_data) for t, n, d, a, _ in self.events)
 
 
 def children_by_role(accessible, role):
@@ -380,6 +383,13 @@ class ScreenReader(Session):
                         reader.events)
         notices = [e for e in reader.events if e[0] == "object:state-changed:showing" and e[1] == suggestion]
         self.assertEqual(len(notices), 1, reader.events)
+        # Its text is in its one line, a label, as in a desktop's notifications:
+        # a reader leaves out a line that repeats the notification's name.
+        notice = notices[0][4]
+        self.assertEqual((notice.getRole(), notice.name), (at.ROLE_NOTIFICATION, ""))
+        self.assertEqual([(line.getRole(), line.name) for line in notice], [(at.ROLE_LABEL, suggestion)])
+        self.assertTrue(notice[0].getState().contains(at.STATE_SHOWING))
+        self.assertEqual(notice[0].parent, notice)
         self.assertEqual(label.name, suggestion)
         # Points a reader may send at the edges of the range are far from
         # every object, never wrapped round.
@@ -391,6 +401,14 @@ class ScreenReader(Session):
         self.assertEqual(text.characterCount, len(suggestion))
         self.assertEqual(text.getTextAtOffset(7, at.TEXT_BOUNDARY_WORD_START), ("auf ", 6, 10))
         self.assertEqual(text.getTextAfterOffset(7, at.TEXT_BOUNDARY_WORD_START), ("die ", 10, 14))
+
+        # The same four numbers again: the label says the same, and it is a
+        # new suggestion all the same, heard as a new notice.
+        for n in (1, 2, 3, 4):
+            self.assertTrue(buttons[n].queryAction().doAction(0))
+        notices_now = lambda: [e for e in reader.events if e[0] == "object:state-changed:showing" and
+                               e[1] == suggestion]
+        self.assertTrue(reader.pump(lambda: len(notices_now()) == 2, 10), reader.events)
 
         # The window closes and the program leaves the registry.
         self.assert_escape_ends_it_quietly()
