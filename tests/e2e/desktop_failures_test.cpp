@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -190,6 +192,49 @@ TEST(DisplayChoice, WithoutItsWaylandModuleItSaysSoAndUsesX11WhereThereIsOne) {
                 "installed");
   ASSERT_TRUE(session.Launch(program.string(), {}, {"WAYLAND_DISPLAY=wayland-7"}));
   ExpectWindowThatEscapeCloses(session);
+}
+
+// A Wayland display the program cannot use: a socket whose compositor took
+// the connection and never answers (stopped, hung), and a name that no
+// runtime directory places. Alone it is named in one line, in bounded time;
+// with X11 there too the window opens there, and nothing is said.
+TEST(DisplayChoice, AWaylandDisplayThatCannotServeIsNamedOrLeftForX11) {
+  TempDir runtime;
+  const std::filesystem::path socketPath = runtime.Path() / "silent";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // Connections wait in the backlog, never accepted, never answered.
+  ASSERT_EQ(listen(listener, 8), 0);
+  struct Case {
+    std::vector<std::string> environment;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"WAYLAND_DISPLAY=silent", "XDG_RUNTIME_DIR=" + runtime.Path().string()},
+       "cannot open a display: WAYLAND_DISPLAY=\"silent\": the Wayland compositor does not answer"},
+      {{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"},
+       "cannot open a display: WAYLAND_DISPLAY=\"wayland-0\": cannot connect to the Wayland display wayland-0 "
+       "(XDG_RUNTIME_DIR is invalid or not set in the environment)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment.front());
+    // A display of its own: the key that closed the last window is not
+    // still down on it.
+    DesktopSession session;
+    ASSERT_TRUE(session.Ready()) << session.Error();
+    std::vector<std::string> alone = c.environment;
+    alone.push_back("DISPLAY");
+    const auto started = std::chrono::steady_clock::now();
+    ExpectOneLine(RunToEnd(session, alone), c.line);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);
+    ASSERT_TRUE(session.Launch(SPINORA_PATH, {}, c.environment));
+    ExpectWindowThatEscapeCloses(session);
+  }
+  close(listener);
 }
 
 TEST(DisplayMessage, NamesTheDisplayItTriedAndSaysWhenTheServerRefused) {

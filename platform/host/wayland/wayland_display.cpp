@@ -1,12 +1,16 @@
 #include "host/wayland/wayland_display.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string_view>
 
 #include "host/desktop_lost.h"
 #include "host/wayland/output_scale.h"
+#include "host/wayland/wayland_log.h"
 
 namespace plat::host::wayland {
 namespace {
@@ -17,14 +21,65 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
   return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
+// How long a compositor that took the connection may take to answer at
+// start: a healthy one answers in milliseconds, a stopped or hung one never.
+constexpr std::chrono::seconds kAnswerBound{5};
+
+enum class Answer { Given, Closed, None };
+
+// A round trip that gives up at `deadline`.
+Answer RoundtripBy(wl_display* display, std::chrono::steady_clock::time_point deadline) {
+  struct Sync {
+    wl_callback* callback;
+    bool done = false;
+  } sync{wl_display_sync(display)};
+  static constexpr wl_callback_listener kDone{[](void* data, wl_callback*, std::uint32_t) {
+    static_cast<Sync*>(data)->done = true;
+  }};
+  wl_callback_add_listener(sync.callback, &kDone, &sync);
+  Answer answer = Answer::Given;
+  while (!sync.done) {
+    if (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) answer = Answer::Closed;
+      if (answer != Answer::Given) break;
+      continue;
+    }
+    const bool unsent = wl_display_flush(display) < 0;
+    if (unsent && errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      answer = Answer::Closed;
+      break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd fd{wl_display_get_fd(display), static_cast<short>(POLLIN | (unsent ? POLLOUT : 0)), 0};
+    const int ready = left.count() > 0 ? poll(&fd, 1, static_cast<int>(left.count())) : 0;
+    if (ready == 0 || (ready < 0 && errno != EINTR)) {
+      wl_display_cancel_read(display);
+      answer = Answer::None;
+      break;
+    }
+    if (!(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
+      wl_display_cancel_read(display);
+      continue;
+    }
+    if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) {
+      answer = Answer::Closed;
+      break;
+    }
+  }
+  wl_callback_destroy(sync.callback);
+  return answer;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> Display::Connect(std::string& error) {
+  KeepLibraryMessages();
   auto display = std::unique_ptr<Display>(new Display);
   display->display_.reset(wl_display_connect(nullptr));
   if (!display->display_) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    error = std::string("cannot connect to the Wayland display ") + (name ? name : "wayland-0");
+    error = std::string("cannot connect to the Wayland display ") + (name ? name : "wayland-0") + LastLibraryMessage();
     return nullptr;
   }
   static constexpr wl_registry_listener kRegistry{&Display::Global, &Display::GlobalRemove};
@@ -32,8 +87,15 @@ std::unique_ptr<Display> Display::Connect(std::string& error) {
   wl_registry_add_listener(display->registry_.get(), &kRegistry, display.get());
   // The first answer lists the globals; the second, what the bound ones say
   // about themselves (pixel formats, the outputs' modes and scales).
-  if (wl_display_roundtrip(display->display_.get()) < 0 || wl_display_roundtrip(display->display_.get()) < 0) {
-    error = "the Wayland compositor closed the connection at once";
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerBound;
+  Answer answer = RoundtripBy(display->display_.get(), deadline);
+  if (answer == Answer::Given) answer = RoundtripBy(display->display_.get(), deadline);
+  if (answer == Answer::None) {
+    error = "the Wayland compositor does not answer";
+    return nullptr;
+  }
+  if (answer == Answer::Closed) {
+    error = "the Wayland compositor closed the connection at once" + LastLibraryMessage();
     return nullptr;
   }
   if (!display->compositor_ || !display->shm_) {
@@ -164,7 +226,7 @@ void Display::OutputScaleChanged(void* data, wl_output* output, std::int32_t fac
 
 void Display::Lost() const {
   const int code = wl_display_get_error(display_.get());
-  ExitDesktopLost(code == EPROTO ? "the Wayland compositor refused a request" :
+  ExitDesktopLost(code == EPROTO ? "the Wayland compositor refused a request" + LastLibraryMessage() :
                                    "lost the connection to the Wayland compositor");
 }
 
