@@ -44,6 +44,8 @@ SPINORA_TEST_PACKAGES=(
   x11-xserver-utils
   # setxkbmap, to switch the keyboard layout while the X11 host runs
   x11-xkb-utils
+  # a window manager that comes, takes over and goes while the X11 host runs
+  openbox
   # the Debian package: dpkg-shlibdeps (through file) for its Depends, and
   # the checks of the package and of the installed desktop files
   dpkg-dev file lintian desktop-file-utils appstream

@@ -277,6 +277,12 @@ TEST_F(X11HostOnX, MovesTheWindowAndReportsMovesByOthers) {
   ::Window xWindow = 0;
   const WindowId window = OpenWindow(L"Move test", POINT{10, 10}, SIZE{30, 20}, frame, &xWindow);
   const RECT all{0, 0, 30, 20};
+  // Moved by another before the program ever moved it, to the screen's corner.
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(xWindow), "0", "0"}));
+  const auto cornered = WaitFor([&](const Event& e) { return e.kind == EventKind::Moved; });
+  ASSERT_TRUE(cornered);
+  EXPECT_EQ(cornered->pt.x, 0);
+  EXPECT_EQ(cornered->pt.y, 0);
   host_->Move(window, POINT{200, 150});
   EXPECT_TRUE(PumpUntil([&] {
     host_->Present(window, frame, all);
@@ -289,6 +295,35 @@ TEST_F(X11HostOnX, MovesTheWindowAndReportsMovesByOthers) {
   EXPECT_EQ(moved->window, window);
   EXPECT_EQ(moved->pt.x, 321);
   EXPECT_EQ(moved->pt.y, 123);
+}
+
+// The desktop's scale changes while the window is shown: the window keeps
+// its place on the screen, which is another place in logical pixels, and
+// says so after its new scale.
+TEST_F(X11HostOnX, AWindowRescaledStaysInPlaceAndSaysWhereThatIsNow) {
+  for (const char* variable : {"SPINORA_SCALE", "GDK_SCALE"}) ::unsetenv(variable);
+  ::Window xWindow = 0;
+  const WindowId window = OpenWindow(L"Rescale test", POINT{100, 60}, SIZE{30, 20}, Quadrants(30, 20), &xWindow);
+  ASSERT_TRUE(Xdotool({"windowmove", "--sync", std::to_string(xWindow), "300", "200"}));
+  ASSERT_TRUE(WaitFor([&](const Event& e) { return e.kind == EventKind::Moved; }));
+  struct Step {
+    const char* dpi;
+    double scale;
+    POINT position;
+  };
+  for (const Step& step : {Step{"192", 2.0, {150, 100}}, Step{"96", 1.0, {300, 200}}}) {
+    SCOPED_TRACE(step.dpi);
+    ASSERT_TRUE(RunProgram({"sh", "-c", std::string("echo 'Xft.dpi: ") + step.dpi + "' | xrdb -merge"}));
+    const auto rescaled = WaitFor([&](const Event& e) { return e.kind == EventKind::ScaleChanged; });
+    ASSERT_TRUE(rescaled);
+    EXPECT_EQ(rescaled->scale.Value(), step.scale);
+    const auto moved = WaitFor([&](const Event& e) { return e.kind == EventKind::Moved; });
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->window, window);
+    EXPECT_EQ(moved->pt.x, step.position.x);
+    EXPECT_EQ(moved->pt.y, step.position.y);
+  }
+  ASSERT_TRUE(RunProgram({"xrdb", "-remove"}));
 }
 
 TEST_F(X11HostOnX, MouseButtonsArriveInClientCoordinates) {

@@ -180,7 +180,7 @@ void Connection::InternAtoms() {
       "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "_NET_WM_PING", "_NET_WM_NAME", "UTF8_STRING",
       "_NET_WM_ICON", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
       "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-      "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"};
+      "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA", "WM_STATE"};
   static_assert(sizeof(Atoms) == std::size(kNames) * sizeof(xcb_atom_t));
   // All asked before any answer is waited for: one round trip.
   xcb_intern_atom_cookie_t cookies[std::size(kNames)];

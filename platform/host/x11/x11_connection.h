@@ -35,7 +35,7 @@ struct PixelFormat {
 struct Atoms {
   xcb_atom_t wmProtocols, wmDeleteWindow, wmChangeState, netWmPing, netWmName, utf8String, netWmIcon, netWmPid,
       netWmWindowType, netWmWindowTypeNormal, netWmWindowTypePopupMenu, netActiveWindow, netWmState,
-      netWmStateHidden, netSupportingWmCheck, netWorkarea;
+      netWmStateHidden, netSupportingWmCheck, netWorkarea, wmState;
 };
 
 class Connection {

@@ -67,7 +67,6 @@ class X11Host final : public Host {
   void DestroyTopLevel(WindowId window) override {
     if (pointer_.Captured() == window) pointer_.Capture(0, false);
     windows_.erase(window);
-    positions_.erase(window);
     xcb_flush(connection_->Get());
   }
 
@@ -88,9 +87,6 @@ class X11Host final : public Host {
     x11::Window* w = Find(window);
     if (!w) return;
     w->Move(position);
-    // The window system knows where it put the window: only moves by others are news.
-    positions_[window] = POINT{static_cast<LONG>(w->Scale().ToDevice(position.x)),
-                               static_cast<LONG>(w->Scale().ToDevice(position.y))};
   }
 
   void Activate(WindowId window) override {
@@ -257,7 +253,6 @@ class X11Host final : public Host {
   x11::Cursor cursor_;
   x11::Pointer pointer_;
   std::map<WindowId, std::unique_ptr<x11::Window>> windows_;
-  std::map<WindowId, POINT> positions_;  // last reported, device pixels
   xcb_timestamp_t lastUserTime_ = XCB_CURRENT_TIME;
   unsigned heldButtons_ = 0;  // as of the events taken
   WindowId heldWindow_ = 0;
@@ -315,15 +310,8 @@ void X11Host::Translate(const xcb_generic_event_t& e) {
       break;
     }
     case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY: {
-      const xcb_window_t id = type == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t&>(e).window
-                                                     : reinterpret_cast<const xcb_unmap_notify_event_t&>(e).window;
-      x11::Window* w = Find(id);
-      if (!w) break;
-      const EventKind kind = type == XCB_MAP_NOTIFY ? w->Mapped() : w->Unmapped();
-      if (kind != EventKind::Quit) Push(kind, id);
+      if (x11::Window* w = Find(reinterpret_cast<const xcb_map_notify_event_t&>(e).window)) w->Mapped();
       break;
-    }
     case XCB_DESTROY_NOTIFY:
       // The program's own windows leave the table before they are destroyed.
       if (Find(reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window)) {
@@ -430,11 +418,8 @@ void X11Host::TranslateConfigure(const xcb_configure_notify_event_t& configure) 
     if (!root) return;
     device = POINT{root->dst_x, root->dst_y};
   }
-  POINT& last = positions_[configure.window];
-  if (last.x == device.x && last.y == device.y) return;
-  last = device;
-  Push(EventKind::Moved, configure.window,
-       POINT{static_cast<LONG>(w->Scale().ToLogical(device.x)), static_cast<LONG>(w->Scale().ToLogical(device.y))});
+  // The window system knows where it put the window: only moves by others are news.
+  if (w->Configured(device)) Push(EventKind::Moved, configure.window, w->Position());
 }
 
 void X11Host::TranslateProperty(const xcb_property_notify_event_t& property) {
@@ -443,15 +428,21 @@ void X11Host::TranslateProperty(const xcb_property_notify_event_t& property) {
     return;
   }
   x11::Window* w = Find(property.window);
-  if (!w || property.atom != connection_->Atom().netWmState) return;
+  const x11::Atoms& atom = connection_->Atom();
+  if (!w || (property.atom != atom.wmState && property.atom != atom.netWmState)) return;
   xcb_connection_t* c = connection_->Get();
-  const x11::Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, property.window, connection_->Atom().netWmState, XCB_ATOM_ATOM, 0, 64), nullptr));
-  bool hidden = false;
+  const xcb_get_property_cookie_t wmState = xcb_get_property(c, 0, property.window, atom.wmState, atom.wmState, 0, 1);
+  const xcb_get_property_cookie_t netWmState =
+      xcb_get_property(c, 0, property.window, atom.netWmState, XCB_ATOM_ATOM, 0, 64);
+  const x11::Reply<xcb_get_property_reply_t> iconic(xcb_get_property_reply(c, wmState, nullptr));
+  const x11::Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, netWmState, nullptr));
+  constexpr std::uint32_t kIconicState = 3;  // ICCCM 4.1.3.1
+  bool hidden = iconic && iconic->format == 32 && xcb_get_property_value_length(iconic.get()) >= 4 &&
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(iconic.get())) == kIconicState;
   if (state && state->format == 32) {
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
     const int count = xcb_get_property_value_length(state.get()) / 4;
-    for (int i = 0; i < count; ++i) hidden = hidden || atoms[i] == connection_->Atom().netWmStateHidden;
+    for (int i = 0; i < count; ++i) hidden = hidden || atoms[i] == atom.netWmStateHidden;
   }
   const EventKind kind = w->StateChanged(hidden);
   if (kind != EventKind::Quit) Push(kind, property.window);
@@ -468,6 +459,7 @@ void X11Host::FollowScale() {
     changed.window = id;
     changed.scale = scale;
     Push(changed);
+    Push(EventKind::Moved, id, window->Position());
   }
 }
 

@@ -36,6 +36,7 @@ Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale
       scale_(scale),
       logicalSize_(spec.clientSize),
       position_(spec.position),
+      devicePosition_{static_cast<LONG>(scale.ToDevice(spec.position.x)), static_cast<LONG>(scale.ToDevice(spec.position.y))},
       popup_(spec.popup),
       frames_(connection, id_, SIZE{Extent(scale.ToDevice(spec.clientSize.cx)), Extent(scale.ToDevice(spec.clientSize.cy))}) {
   xcb_connection_t* c = connection.Get();
@@ -47,8 +48,8 @@ Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale
   // No background: the server would paint it before each frame and flicker.
   const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, spec.popup ? 1u : 0u, events, connection.Colormap()};
   xcb_create_window(c, connection.Format().depth, id_, connection.Root(),
-                    static_cast<std::int16_t>(scale.ToDevice(spec.position.x)),
-                    static_cast<std::int16_t>(scale.ToDevice(spec.position.y)), Extent(scale.ToDevice(spec.clientSize.cx)),
+                    static_cast<std::int16_t>(devicePosition_.x), static_cast<std::int16_t>(devicePosition_.y),
+                    Extent(scale.ToDevice(spec.clientSize.cx)),
                     Extent(scale.ToDevice(spec.clientSize.cy)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual(),
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                         XCB_CW_COLORMAP,
@@ -70,7 +71,7 @@ Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale
                 host);
   }
   SetWmHints(false);
-  SetSizeHints(spec.position);
+  SetSizeHints();
 }
 
 Window::~Window() { xcb_destroy_window(connection_.Get(), id_); }
@@ -104,13 +105,13 @@ void Window::SetWmHints(bool iconic) {
   SetProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
 }
 
-void Window::SetSizeHints(POINT position) {
+void Window::SetSizeHints() {
   // A dialog keeps the size its template gives it: minimum and maximum are its size.
   const std::uint32_t width = Extent(scale_.ToDevice(logicalSize_.cx));
   const std::uint32_t height = Extent(scale_.ToDevice(logicalSize_.cy));
   std::uint32_t hints[18] = {kUSPosition | kPPosition | kPMinSize | kPMaxSize,
-                             static_cast<std::uint32_t>(scale_.ToDevice(position.x)),
-                             static_cast<std::uint32_t>(scale_.ToDevice(position.y)),
+                             static_cast<std::uint32_t>(devicePosition_.x),
+                             static_cast<std::uint32_t>(devicePosition_.y),
                              width,
                              height,
                              width,
@@ -126,7 +127,6 @@ void Window::Show(ShowMode mode) {
     case ShowMode::Hidden:
       if (!mapped_) return;
       mapped_ = false;
-      hiding_ = true;
       minimized_ = false;
       xcb_unmap_window(c, id_);
       break;
@@ -144,6 +144,9 @@ void Window::Show(ShowMode mode) {
         xcb_map_window(c, id_);
         break;
       }
+      // Asked again for what the window manager has just done, it would do
+      // it again, and tell of it again.
+      if (minimized_) return;
       xcb_client_message_event_t message{};
       message.response_type = XCB_CLIENT_MESSAGE;
       message.format = 32;
@@ -159,18 +162,33 @@ void Window::Show(ShowMode mode) {
 
 void Window::Move(POINT position) {
   position_ = position;
-  const std::uint32_t values[] = {static_cast<std::uint32_t>(scale_.ToDevice(position.x)),
-                                  static_cast<std::uint32_t>(scale_.ToDevice(position.y))};
+  devicePosition_ = POINT{static_cast<LONG>(scale_.ToDevice(position.x)), static_cast<LONG>(scale_.ToDevice(position.y))};
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(devicePosition_.x),
+                                  static_cast<std::uint32_t>(devicePosition_.y)};
   xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-  SetSizeHints(position);
+  SetSizeHints();
 }
 
+bool Window::Configured(POINT device) {
+  if (device.x == devicePosition_.x && device.y == devicePosition_.y) return false;
+  devicePosition_ = device;
+  position_ = POINT{static_cast<LONG>(scale_.ToLogical(device.x)), static_cast<LONG>(scale_.ToLogical(device.y))};
+  return true;
+}
+
+// EWMH: the root names a window of the manager's, which names itself. A
+// manager that went away leaves the root's property behind, naming a
+// window that is gone or another program's.
 bool Window::ManagerPresent() const {
   xcb_connection_t* c = connection_.Get();
-  const Reply<xcb_get_property_reply_t> manager(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, connection_.Root(), connection_.Atom().netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1),
-      nullptr));
-  return manager && xcb_get_property_value_length(manager.get()) == 4;
+  const auto named = [&](xcb_window_t on) -> xcb_window_t {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, on, connection_.Atom().netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4) return XCB_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  };
+  const xcb_window_t check = named(connection_.Root());
+  return check != XCB_NONE && named(check) == check;
 }
 
 void Window::Activate(xcb_timestamp_t userTime) {
@@ -197,9 +215,12 @@ void Window::Activate(xcb_timestamp_t userTime) {
 
 void Window::Rescale(ScaleFactor scale) {
   scale_ = scale;
+  // It stays where it is on the screen, which is elsewhere in logical pixels.
+  position_ = POINT{static_cast<LONG>(scale.ToLogical(devicePosition_.x)),
+                    static_cast<LONG>(scale.ToLogical(devicePosition_.y))};
   const SIZE device{Extent(scale.ToDevice(logicalSize_.cx)), Extent(scale.ToDevice(logicalSize_.cy))};
   // The hints first, or a window manager holds the window at its old size.
-  SetSizeHints(position_);
+  SetSizeHints();
   const std::uint32_t values[] = {static_cast<std::uint32_t>(device.cx), static_cast<std::uint32_t>(device.cy)};
   xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
   frames_.Resize(device);
@@ -219,25 +240,12 @@ void Window::SetCursor(xcb_cursor_t cursor) {
   xcb_change_window_attributes(connection_.Get(), id_, XCB_CW_CURSOR, &cursor);
 }
 
-EventKind Window::Unmapped() {
-  if (hiding_) {
-    hiding_ = false;
-    return EventKind::Quit;
-  }
-  if (!mapped_ || minimized_) return EventKind::Quit;
-  minimized_ = true;
-  return EventKind::Minimized;
-}
-
-EventKind Window::Mapped() {
+void Window::Mapped() {
   // A window shown is the active one, as on Windows: a window manager sees
   // to that, and where there is none the window takes the focus itself.
   if (!popup_ && !minimized_ && !ManagerPresent()) {
     xcb_set_input_focus(connection_.Get(), XCB_INPUT_FOCUS_PARENT, id_, XCB_CURRENT_TIME);
   }
-  if (!minimized_) return EventKind::Quit;
-  minimized_ = false;
-  return EventKind::Restored;
 }
 
 EventKind Window::StateChanged(bool hidden) {

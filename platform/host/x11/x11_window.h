@@ -29,6 +29,11 @@ class Window {
   void SetIcon(const Surface& image);
   void Show(ShowMode mode);
   void Move(POINT position);
+  // The server says the client area's top-left corner is at `device` (screen
+  // pixels): whether that is news, a move by someone else.
+  bool Configured(POINT device);
+  // The client area's top-left corner in logical pixels at the window's scale.
+  POINT Position() const { return position_; }
   // Raises it and asks for the focus; `userTime` is the server time of the
   // last input the program had.
   void Activate(xcb_timestamp_t userTime);
@@ -41,10 +46,13 @@ class Window {
   void Present(const Surface& pixels, const RECT& rect);
   void SetCursor(xcb_cursor_t cursor);
 
-  // What the server says about the window's mapping; each returns the
-  // event to deliver (Minimized, Restored) or Quit for none.
-  EventKind Unmapped();
-  EventKind Mapped();
+  // The server mapped the window.
+  void Mapped();
+  // The window manager's word on whether the window is minimised (WM_STATE
+  // Iconic, or _NET_WM_STATE hidden where it keeps minimised windows
+  // mapped); the event to deliver (Minimized, Restored), or Quit for none.
+  // An unmap alone says nothing: a window manager that takes the window
+  // into its frame unmaps and maps it again.
   EventKind StateChanged(bool hidden);
   bool Reparented() const { return reparented_; }
   void SetReparented(bool reparented) { reparented_ = reparented; }
@@ -52,7 +60,7 @@ class Window {
  private:
   // Whether a window manager that follows EWMH runs.
   bool ManagerPresent() const;
-  void SetSizeHints(POINT position);
+  void SetSizeHints();
   void SetWmHints(bool iconic);
   void SetProperty(xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::uint32_t count, const void* data);
 
@@ -60,12 +68,12 @@ class Window {
   xcb_window_t id_;
   ScaleFactor scale_;
   SIZE logicalSize_;
-  POINT position_;  // logical, as last asked for
+  POINT position_;        // logical, as last asked for or told
+  POINT devicePosition_;  // the same in screen pixels
   bool popup_;
   Frames frames_;
   bool mapped_ = false;       // as asked by the program
-  bool hiding_ = false;       // an unmap of ours is on its way
-  bool minimized_ = false;
+  bool minimized_ = false;    // as the window manager says
   bool reparented_ = false;
 };
 
