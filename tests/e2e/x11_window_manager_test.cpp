@@ -1,11 +1,16 @@
-// The program under a real window manager (openbox) that comes, is replaced
-// and goes while the program runs, as happens when a desktop session starts
-// its manager late or a user switches managers.
+// The program under real window managers: openbox, which comes, is
+// replaced and goes while the program runs, as happens when a desktop
+// session starts its manager late or a user switches managers; and
+// matchbox, which makes every window fill the screen.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -103,9 +108,12 @@ class X11WindowManager : public ::testing::Test {
   void StartManager(bool replace) {
     std::vector<std::string> argv{"openbox"};
     if (replace) argv.push_back("--replace");
+    StartManager(argv);
+  }
+  void StartManager(const std::vector<std::string>& argv) {
     managers_.push_back(StartChild(
         argv, SessionEnvironment({"DISPLAY=" + session_.DisplayName(), "HOME=" + home_, "XDG_CONFIG_HOME=" + home_}),
-        home_ + "/openbox.log"));
+        home_ + "/manager.log"));
   }
 
   // Waits until a manager has taken the window into a frame of its own.
@@ -198,6 +206,44 @@ TEST_F(X11WindowManager, WhenTheManagerIsGoneAClickGivesTheWindowTheFocus) {
         return focus == window;
       },
       5s));
+}
+
+// A manager that makes the window larger than its fixed size: the part
+// past the table shows black, never what was on the screen before.
+TEST_F(X11WindowManager, APartBeyondTheFixedSizeIsFilledNotLeftAsItWas) {
+  ::Display* x = session_.XDisplay();
+  // Something else on the screen first, which the manager leaves alone.
+  XSetWindowAttributes red{};
+  red.override_redirect = True;
+  red.background_pixel = 0xFF0000;
+  const ::Window before = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 1280, 800, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWOverrideRedirect | CWBackPixel, &red);
+  XMapWindow(x, before);
+  XSync(x, False);
+  StartManager({"matchbox-window-manager", "-use_titlebar", "no"});
+  ASSERT_TRUE(session_.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"}));
+  const ::Window window = session_.WaitForWindow("Spinora", 10s);
+  ASSERT_NE(window, 0u);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(WaitUntil([&] { return XGetWindowAttributes(x, window, &attributes) && attributes.width > 700; }, 10s));
+  ASSERT_TRUE(session_.Grab(window, 0, 0, 620, 190));
+  XDestroyWindow(x, before);
+  XSync(x, False);
+  for (const auto& [left, top] : {std::pair{700, 50}, std::pair{50, 300}, std::pair{attributes.width - 20, 300}}) {
+    SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+    std::optional<std::vector<std::uint32_t>> part;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          part = session_.Grab(window, left, top, 10, 10);
+          return part && std::all_of(part->begin(), part->end(), [](std::uint32_t p) { return p == 0; });
+        },
+        5s))
+        << std::hex << (part && !part->empty() ? part->front() : 0xFFFFFFFFu);
+  }
+  // The table itself is drawn as ever.
+  const auto table = session_.Grab(window, 0, 0, 620, 190);
+  ASSERT_TRUE(table);
+  EXPECT_NE((*table)[5 * 620 + 5], 0u);
 }
 
 }  // namespace

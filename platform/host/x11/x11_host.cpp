@@ -408,6 +408,7 @@ void X11Host::TranslateClientMessage(const xcb_client_message_event_t& message) 
 void X11Host::TranslateConfigure(const xcb_configure_notify_event_t& configure) {
   x11::Window* w = Find(configure.window);
   if (!w || configure.event != configure.window) return;
+  w->Sized(SIZE{configure.width, configure.height});
   POINT device{configure.x, configure.y};
   // A window manager's frame holds the window: the real event is relative
   // to the frame, its synthetic one (ICCCM 4.1.5) is on the root.

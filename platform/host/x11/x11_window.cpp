@@ -176,6 +176,26 @@ bool Window::Configured(POINT device) {
   return true;
 }
 
+void Window::Sized(SIZE device) {
+  const SIZE own{Extent(scale_.ToDevice(logicalSize_.cx)), Extent(scale_.ToDevice(logicalSize_.cy))};
+  const bool stretched = device.cx > own.cx || device.cy > own.cy;
+  if (stretched == stretched_) return;
+  stretched_ = stretched;
+  xcb_connection_t* c = connection_.Get();
+  if (!stretched) {
+    // No background, as made: the server would paint it over each exposed part before its frame comes.
+    const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(c, id_, XCB_CW_BACK_PIXMAP, &none);
+    return;
+  }
+  const PixelFormat& format = connection_.Format();
+  const std::uint32_t black = format.depth == 32 ? ~(format.red | format.green | format.blue) : 0;
+  xcb_change_window_attributes(c, id_, XCB_CW_BACK_PIXEL, &black);
+  // Width or height 0: to the window's edge.
+  xcb_clear_area(c, 0, id_, static_cast<std::int16_t>(own.cx), 0, 0, 0);
+  xcb_clear_area(c, 0, id_, 0, static_cast<std::int16_t>(own.cy), static_cast<std::uint16_t>(own.cx), 0);
+}
+
 // EWMH: the root names a window of the manager's, which names itself. A
 // manager that went away leaves the root's property behind, naming a
 // window that is gone or another program's.

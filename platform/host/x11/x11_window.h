@@ -32,6 +32,11 @@ class Window {
   // The server says the client area's top-left corner is at `device` (screen
   // pixels): whether that is news, a move by someone else.
   bool Configured(POINT device);
+  // The server says the window is `device` pixels large. A window manager
+  // that makes it larger than its fixed size (one that fills the screen with
+  // every window) gets the part beyond filled in black by the server, which
+  // would otherwise show what was on the screen there before.
+  void Sized(SIZE device);
   // The client area's top-left corner in logical pixels at the window's scale.
   POINT Position() const { return position_; }
   // Raises it and asks for the focus; `userTime` is the server time of the
@@ -75,6 +80,7 @@ class Window {
   bool mapped_ = false;       // as asked by the program
   bool minimized_ = false;    // as the window manager says
   bool reparented_ = false;
+  bool stretched_ = false;    // larger than its size, by the window manager
 };
 
 }  // namespace plat::host::x11
