@@ -153,9 +153,10 @@ TEST_F(X11WindowManager, AManagerThatComesOrTakesOverLeavesTheWindowShown) {
   }
 }
 
-// Minimised and restored by the manager: the state the manager reports
-// stays as it set it (the program does not ask for it again), and the
-// restored window is drawn and answers clicks.
+// Framed where the program centred its table; minimised and restored by
+// the manager: the state the manager reports stays as it set it (the
+// program does not ask for it again), and the restored window is drawn and
+// answers clicks.
 TEST_F(X11WindowManager, MinimisedAndRestoredTheWindowKeepsTheStateTheManagerGave) {
   StartManager(false);
   ASSERT_TRUE(session_.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"}));
@@ -163,6 +164,12 @@ TEST_F(X11WindowManager, MinimisedAndRestoredTheWindowKeepsTheStateTheManagerGav
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(Framed(window));
   ::Display* x = session_.XDisplay();
+  // The table is where the program centred it, its frame around it.
+  int left = 0, top = 0;
+  ::Window child = 0;
+  ASSERT_TRUE(XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child));
+  EXPECT_EQ(left, (1280 - 620) / 2);
+  EXPECT_EQ(top, (800 - 190) / 2);
   const auto label = session_.Grab(window, kLabelX, kLabelY, kLabelW, kLabelH);
   ASSERT_TRUE(label);
 

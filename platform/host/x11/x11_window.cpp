@@ -15,7 +15,8 @@ namespace {
 // ICCCM's WM_HINTS and WM_NORMAL_HINTS flags and states.
 constexpr std::uint32_t kInputHint = 1, kStateHint = 2;
 constexpr std::uint32_t kNormalState = 1, kIconicState = 3;
-constexpr std::uint32_t kUSPosition = 1, kPPosition = 4, kPMinSize = 16, kPMaxSize = 32;
+constexpr std::uint32_t kUSPosition = 1, kPPosition = 4, kPMinSize = 16, kPMaxSize = 32, kPWinGravity = 512;
+constexpr std::uint32_t kStaticGravity = 10;
 // EWMH: a message that comes from a normal application.
 constexpr std::uint32_t kSourceApplication = 1;
 
@@ -106,10 +107,13 @@ void Window::SetWmHints(bool iconic) {
 }
 
 void Window::SetSizeHints() {
-  // A dialog keeps the size its template gives it: minimum and maximum are its size.
+  // A dialog keeps the size its template gives it: minimum and maximum are
+  // its size. The position is the client area's, where the window system
+  // put it (centred, say): static gravity has the window manager put its
+  // frame around it rather than at it.
   const std::uint32_t width = Extent(scale_.ToDevice(logicalSize_.cx));
   const std::uint32_t height = Extent(scale_.ToDevice(logicalSize_.cy));
-  std::uint32_t hints[18] = {kUSPosition | kPPosition | kPMinSize | kPMaxSize,
+  std::uint32_t hints[18] = {kUSPosition | kPPosition | kPMinSize | kPMaxSize | kPWinGravity,
                              static_cast<std::uint32_t>(devicePosition_.x),
                              static_cast<std::uint32_t>(devicePosition_.y),
                              width,
@@ -118,6 +122,7 @@ void Window::SetSizeHints() {
                              height,
                              width,
                              height};
+  hints[17] = kStaticGravity;
   SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
 
