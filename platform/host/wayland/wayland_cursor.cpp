@@ -35,8 +35,10 @@ std::uint32_t Premultiplied(std::uint32_t pixel) {
 
 }  // namespace
 
-Cursor::Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale)
-    : shm_(shm), surface_(wl_compositor_create_surface(compositor)), outputScale_(outputScale) {}
+Cursor::Cursor(wl_compositor* compositor, wl_shm* shm, wp_viewporter* viewporter, std::int32_t outputScale)
+    : shm_(shm), surface_(wl_compositor_create_surface(compositor)), outputScale_(outputScale) {
+  if (viewporter) viewport_.reset(wp_viewporter_get_viewport(viewporter, surface_.get()));
+}
 
 Cursor::~Cursor() = default;
 
@@ -64,13 +66,9 @@ bool Cursor::SetSystem(SystemCursor cursor) {
     if (!found || found->image_count == 0) continue;
     wl_cursor_image* image = found->images[0];
     buffer_ = wl_cursor_image_get_buffer(image);
-    hotSpot_ = POINT{static_cast<LONG>(image->hotspot_x), static_cast<LONG>(image->hotspot_y)};
-    // A theme without the size asked gives its nearest one: an image too
-    // small to be shown at the output's scale is better enlarged by the
-    // compositor than tiny. A buffer scale also needs whole surface units.
-    const auto width = static_cast<std::int32_t>(image->width), height = static_cast<std::int32_t>(image->height);
-    const bool fine = width * 4 >= ThemeSize() * outputScale_ * 3;
-    bufferScale_ = fine && width % outputScale_ == 0 && height % outputScale_ == 0 ? outputScale_ : 1;
+    placement_ = PlaceCursor(SIZE{static_cast<LONG>(image->width), static_cast<LONG>(image->height)},
+                             POINT{static_cast<LONG>(image->hotspot_x), static_cast<LONG>(image->hotspot_y)},
+                             ThemeSize(), outputScale_, viewport_ != nullptr);
     system_ = cursor;
     return buffer_ != nullptr;
   }
@@ -87,18 +85,18 @@ bool Cursor::SetImage(const Surface& image, POINT hotSpot) {
   image_ = std::move(buffer);
   system_.reset();
   buffer_ = image_->Buffer();
-  hotSpot_ = hotSpot;
-  bufferScale_ = 1;
+  placement_ = CursorPlacement{1, SIZE{-1, -1}, hotSpot};
   return true;
 }
 
 void Cursor::Apply(wl_pointer* pointer, std::uint32_t serial) {
   if (!buffer_) SetSystem(SystemCursor::Arrow);
   if (!buffer_) return;
-  wl_pointer_set_cursor(pointer, serial, surface_.get(), hotSpot_.x / bufferScale_, hotSpot_.y / bufferScale_);
+  wl_pointer_set_cursor(pointer, serial, surface_.get(), placement_.hotSpot.x, placement_.hotSpot.y);
   if (wl_surface_get_version(surface_.get()) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-    wl_surface_set_buffer_scale(surface_.get(), bufferScale_);
+    wl_surface_set_buffer_scale(surface_.get(), placement_.bufferScale);
   }
+  if (viewport_) wp_viewport_set_destination(viewport_.get(), placement_.destination.cx, placement_.destination.cy);
   wl_surface_attach(surface_.get(), buffer_, 0, 0);
   wl_surface_damage(surface_.get(), 0, 0, INT32_MAX, INT32_MAX);
   wl_surface_commit(surface_.get());

@@ -10,15 +10,18 @@
 
 #include "base/surface.h"
 #include "host/host.h"
+#include "host/wayland/cursor_placement.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/wayland_objects.h"
+#include "viewporter-client-protocol.h"
 
 namespace plat::host::wayland {
 
 class Cursor {
  public:
-  // Theme cursors are drawn for an output of whole-number `outputScale`.
-  Cursor(wl_compositor* compositor, wl_shm* shm, std::int32_t outputScale);
+  // Theme cursors are drawn for an output of whole-number `outputScale`;
+  // `viewporter` (null where the compositor has none) sizes them exactly.
+  Cursor(wl_compositor* compositor, wl_shm* shm, wp_viewporter* viewporter, std::int32_t outputScale);
   ~Cursor();
 
   // Theme cursors from now on are drawn for an output of `outputScale`.
@@ -40,11 +43,11 @@ class Cursor {
   std::unique_ptr<ShmBuffer> image_;
   // The image before, which the pointer may still show until the next Apply.
   std::unique_ptr<ShmBuffer> previousImage_;
+  Owned<wp_viewport> viewport_;
   wl_buffer* buffer_ = nullptr;
-  POINT hotSpot_{};  // in the buffer's pixels
+  CursorPlacement placement_;  // of the chosen image
   std::optional<SystemCursor> system_;  // the theme's cursor shown, if one is
   std::int32_t outputScale_;
-  std::int32_t bufferScale_ = 1;  // of the chosen image
 };
 
 }  // namespace plat::host::wayland

@@ -25,7 +25,7 @@ class WaylandHost final : public Host {
       : display_(std::move(display)),
         appId_(std::move(appId)),
         sources_(std::move(sources)),
-        cursor_(display_->Compositor(), display_->Shm(), NewWindowCompositorScale().Whole()) {
+        cursor_(display_->Compositor(), display_->Shm(), display_->Viewporter(), NewWindowCompositorScale().Whole()) {
     display_->OnOutputsChanged(
         [this] {
           for (const auto& [id, window] : windows_) window->UpdateScale();
