@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -236,12 +235,12 @@ TEST_F(X11WindowManager, APartBeyondTheFixedSizeIsFilledNotLeftAsItWas) {
   ASSERT_TRUE(session_.Grab(window, 0, 0, 620, 190));
   XDestroyWindow(x, before);
   XSync(x, False);
-  for (const auto& [left, top] : {std::pair{700, 50}, std::pair{50, 300}, std::pair{attributes.width - 20, 300}}) {
-    SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top));
+  for (const Point at : {Point{700, 50}, Point{50, 300}, Point{attributes.width - 20, 300}}) {
+    SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
     std::optional<std::vector<std::uint32_t>> part;
     EXPECT_TRUE(WaitUntil(
         [&] {
-          part = session_.Grab(window, left, top, 10, 10);
+          part = session_.Grab(window, at.x, at.y, 10, 10);
           return part && std::all_of(part->begin(), part->end(), [](std::uint32_t p) { return p == 0; });
         },
         5s))
