@@ -29,6 +29,14 @@ std::string Latin1(const std::wstring& text) {
 
 std::uint16_t Extent(LONG device) { return static_cast<std::uint16_t>(std::clamp<LONG>(device, 1, 32767)); }
 
+POINT ToDevice(ScaleFactor scale, POINT p) {
+  return POINT{static_cast<LONG>(scale.ToDevice(p.x)), static_cast<LONG>(scale.ToDevice(p.y))};
+}
+
+POINT ToLogical(ScaleFactor scale, POINT p) {
+  return POINT{static_cast<LONG>(scale.ToLogical(p.x)), static_cast<LONG>(scale.ToLogical(p.y))};
+}
+
 }  // namespace
 
 Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale, const std::string& appId)
@@ -37,9 +45,9 @@ Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale
       scale_(scale),
       logicalSize_(spec.clientSize),
       position_(spec.position),
-      devicePosition_{static_cast<LONG>(scale.ToDevice(spec.position.x)), static_cast<LONG>(scale.ToDevice(spec.position.y))},
+      devicePosition_(ToDevice(scale, spec.position)),
       popup_(spec.popup),
-      frames_(connection, id_, SIZE{Extent(scale.ToDevice(spec.clientSize.cx)), Extent(scale.ToDevice(spec.clientSize.cy))}) {
+      frames_(connection, id_, DeviceSize()) {
   xcb_connection_t* c = connection.Get();
   const std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
                                XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE |
@@ -50,8 +58,8 @@ Window::Window(Connection& connection, const WindowSpec& spec, ScaleFactor scale
   const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, spec.popup ? 1u : 0u, events, connection.Colormap()};
   xcb_create_window(c, connection.Format().depth, id_, connection.Root(),
                     static_cast<std::int16_t>(devicePosition_.x), static_cast<std::int16_t>(devicePosition_.y),
-                    Extent(scale.ToDevice(spec.clientSize.cx)),
-                    Extent(scale.ToDevice(spec.clientSize.cy)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual(),
+                    static_cast<std::uint16_t>(DeviceSize().cx), static_cast<std::uint16_t>(DeviceSize().cy), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, connection.Visual(),
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                         XCB_CW_COLORMAP,
                     values);
@@ -111,8 +119,8 @@ void Window::SetSizeHints() {
   // its size. The position is the client area's, where the window system
   // put it (centred, say): static gravity has the window manager put its
   // frame around it rather than at it.
-  const std::uint32_t width = Extent(scale_.ToDevice(logicalSize_.cx));
-  const std::uint32_t height = Extent(scale_.ToDevice(logicalSize_.cy));
+  const auto width = static_cast<std::uint32_t>(DeviceSize().cx);
+  const auto height = static_cast<std::uint32_t>(DeviceSize().cy);
   std::uint32_t hints[18] = {kUSPosition | kPPosition | kPMinSize | kPMaxSize | kPWinGravity,
                              static_cast<std::uint32_t>(devicePosition_.x),
                              static_cast<std::uint32_t>(devicePosition_.y),
@@ -167,7 +175,7 @@ void Window::Show(ShowMode mode) {
 
 void Window::Move(POINT position) {
   position_ = position;
-  devicePosition_ = POINT{static_cast<LONG>(scale_.ToDevice(position.x)), static_cast<LONG>(scale_.ToDevice(position.y))};
+  devicePosition_ = ToDevice(scale_, position);
   const std::uint32_t values[] = {static_cast<std::uint32_t>(devicePosition_.x),
                                   static_cast<std::uint32_t>(devicePosition_.y)};
   xcb_configure_window(connection_.Get(), id_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
@@ -177,12 +185,16 @@ void Window::Move(POINT position) {
 bool Window::Configured(POINT device) {
   if (device.x == devicePosition_.x && device.y == devicePosition_.y) return false;
   devicePosition_ = device;
-  position_ = POINT{static_cast<LONG>(scale_.ToLogical(device.x)), static_cast<LONG>(scale_.ToLogical(device.y))};
+  position_ = ToLogical(scale_, device);
   return true;
 }
 
+SIZE Window::DeviceSize() const {
+  return SIZE{Extent(scale_.ToDevice(logicalSize_.cx)), Extent(scale_.ToDevice(logicalSize_.cy))};
+}
+
 void Window::Sized(SIZE device) {
-  const SIZE own{Extent(scale_.ToDevice(logicalSize_.cx)), Extent(scale_.ToDevice(logicalSize_.cy))};
+  const SIZE own = DeviceSize();
   const bool stretched = device.cx > own.cx || device.cy > own.cy;
   if (stretched == stretched_) return;
   stretched_ = stretched;
@@ -241,9 +253,8 @@ void Window::Activate(xcb_timestamp_t userTime) {
 void Window::Rescale(ScaleFactor scale) {
   scale_ = scale;
   // It stays where it is on the screen, which is elsewhere in logical pixels.
-  position_ = POINT{static_cast<LONG>(scale.ToLogical(devicePosition_.x)),
-                    static_cast<LONG>(scale.ToLogical(devicePosition_.y))};
-  const SIZE device{Extent(scale.ToDevice(logicalSize_.cx)), Extent(scale.ToDevice(logicalSize_.cy))};
+  position_ = ToLogical(scale, devicePosition_);
+  const SIZE device = DeviceSize();
   // The hints first, or a window manager holds the window at its old size.
   SetSizeHints();
   const std::uint32_t values[] = {static_cast<std::uint32_t>(device.cx), static_cast<std::uint32_t>(device.cy)};
@@ -254,8 +265,7 @@ void Window::Rescale(ScaleFactor scale) {
 void Window::Present(const Surface& pixels, const RECT& rect) {
   const auto device = [this](LONG e) { return static_cast<LONG>(scale_.ToDevice(e)); };
   const RECT asked{device(rect.left), device(rect.top), device(rect.right), device(rect.bottom)};
-  const RECT whole{0, 0, std::min<LONG>(pixels.Width(), Extent(device(logicalSize_.cx))),
-                   std::min<LONG>(pixels.Height(), Extent(device(logicalSize_.cy)))};
+  const RECT whole{0, 0, std::min<LONG>(pixels.Width(), DeviceSize().cx), std::min<LONG>(pixels.Height(), DeviceSize().cy)};
   RECT shown;
   if (!IntersectRect(&shown, &asked, &whole)) return;
   frames_.Present(pixels, shown);

@@ -65,6 +65,8 @@ class Window {
  private:
   // Whether a window manager that follows EWMH runs.
   bool ManagerPresent() const;
+  // The client area's size in screen pixels at the window's scale.
+  SIZE DeviceSize() const;
   void SetSizeHints();
   void SetWmHints(bool iconic);
   void SetProperty(xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::uint32_t count, const void* data);
