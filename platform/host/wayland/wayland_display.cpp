@@ -40,9 +40,9 @@ Answer RoundtripBy(wl_display* display, std::chrono::steady_clock::time_point de
   Answer answer = Answer::Given;
   while (!sync.done) {
     if (wl_display_prepare_read(display) != 0) {
-      if (wl_display_dispatch_pending(display) < 0) answer = Answer::Closed;
-      if (answer != Answer::Given) break;
-      continue;
+      if (wl_display_dispatch_pending(display) >= 0) continue;
+      answer = Answer::Closed;
+      break;
     }
     const bool unsent = wl_display_flush(display) < 0;
     if (unsent && errno != EAGAIN) {
