@@ -126,6 +126,14 @@ class X11WindowManager : public ::testing::Test {
         10s);
   }
 
+  // The program's window under openbox, framed; 0 when it did not come.
+  ::Window LaunchUnderOpenbox() {
+    StartManager(false);
+    if (!session_.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"})) return 0;
+    const ::Window window = session_.WaitForWindow("Spinora", 10s);
+    return window && Framed(window) ? window : 0;
+  }
+
   DesktopSession session_;
   std::string home_;
   std::vector<pid_t> managers_;
@@ -157,11 +165,8 @@ TEST_F(X11WindowManager, AManagerThatComesOrTakesOverLeavesTheWindowShown) {
 // program does not ask for it again), and the restored window is drawn and
 // answers clicks.
 TEST_F(X11WindowManager, MinimisedAndRestoredTheWindowKeepsTheStateTheManagerGave) {
-  StartManager(false);
-  ASSERT_TRUE(session_.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"}));
-  const ::Window window = session_.WaitForWindow("Spinora", 10s);
+  const ::Window window = LaunchUnderOpenbox();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Framed(window));
   ::Display* x = session_.XDisplay();
   // The table is where the program centred it, its frame around it.
   int left = 0, top = 0;
@@ -190,11 +195,8 @@ TEST_F(X11WindowManager, MinimisedAndRestoredTheWindowKeepsTheStateTheManagerGav
 // A manager that went away leaves its mark on the root window behind: the
 // window no longer counts on it and takes the focus itself when clicked.
 TEST_F(X11WindowManager, WhenTheManagerIsGoneAClickGivesTheWindowTheFocus) {
-  StartManager(false);
-  ASSERT_TRUE(session_.Launch(SPINORA_PATH, {}, {"WAYLAND_DISPLAY"}));
-  const ::Window window = session_.WaitForWindow("Spinora", 10s);
+  const ::Window window = LaunchUnderOpenbox();
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(Framed(window));
   ::Display* x = session_.XDisplay();
   StopChild(managers_.back());
   managers_.pop_back();
