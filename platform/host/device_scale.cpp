@@ -78,7 +78,10 @@ ScaleChoice ChooseDeviceScale(const ScaleSources& sources) {
     }
   }
   if (sources.outputScale) {
-    if (const auto scale = sources.outputScale(); scale && *scale > 0) return take(*scale);
+    if (const auto scale = sources.outputScale(); scale && *scale > 0) {
+      choice.followsOutputs = true;
+      return take(*scale);
+    }
   }
   return choice;
 }

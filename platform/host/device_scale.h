@@ -26,6 +26,9 @@ struct ScaleSources {
 
 struct ScaleChoice {
   ScaleFactor factor;
+  // Whether the Wayland output's scale decided, rather than a setting of
+  // the user's or the desktop's.
+  bool followsOutputs = false;
   // One line for each set variable whose value is no scale, passed over.
   std::vector<std::string> warnings;
 };

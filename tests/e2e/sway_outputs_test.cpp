@@ -145,6 +145,21 @@ class Sway : public ::testing::Test {
     waitpid(pid, &status, 0);
   }
 
+  // Starts the program on sway with its protocol log, `extra` added to its environment.
+  void Launch(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env{"WAYLAND_DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DEBUG=1"};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR" && name != "SPINORA_SCALE" &&
+          name != "GDK_SCALE" && name != "SPINORA_BACKEND") {
+        env.push_back(entry);
+      }
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    program_ = Start({SPINORA_PATH}, env, log_);
+  }
+
   std::string Log() const { return Contents(log_); }
 
   std::string runtime_, display_, ipc_;
@@ -153,16 +168,7 @@ class Sway : public ::testing::Test {
 };
 
 TEST_F(Sway, TheWindowAsksForSwaysFramesAndIsDrawnAtTheScaleOfTheOutputItIsMovedTo) {
-  std::vector<std::string> env{"WAYLAND_DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DEBUG=1"};
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "XDG_RUNTIME_DIR" && name != "SPINORA_SCALE" &&
-        name != "GDK_SCALE" && name != "SPINORA_BACKEND") {
-      env.push_back(entry);
-    }
-  }
-  program_ = Start({SPINORA_PATH}, env, log_);
+  Launch();
   // sway opens it on the output it focuses, the first one, at 1x.
   ASSERT_TRUE(WaitFor([&] { return Has(Sent(Log(), 0), "buffer 620, 190"); }, 15s)) << Log();
   // sway 1.7 takes the request without a word back.
@@ -188,6 +194,28 @@ TEST_F(Sway, TheWindowAsksForSwaysFramesAndIsDrawnAtTheScaleOfTheOutputItIsMoved
       },
       15s))
       << Log().substr(from);
+  fs::remove(log_);
+}
+
+// A scale of the user's own, and the window placed across the border of the
+// two outputs so that at the size it has on the 1x output it reaches into
+// the 2x one, and at the size it would have there it does not. Its size on
+// the desktop stays one, so it neither leaves nor enters an output again.
+TEST_F(Sway, AWindowOfTheUsersOwnScaleAcrossTwoOutputsKeepsItsSize) {
+  Launch({"SPINORA_SCALE=2"});
+  ASSERT_TRUE(WaitFor([&] { return Has(Sent(Log(), 0), "buffer 1240, 380"); }, 15s)) << Log();
+  Swaymsg("[app_id=\"org.spinora.Spinora\"] move position 500 100");
+  std::this_thread::sleep_for(1s);
+  static const std::regex kCrossing(R"(wl_surface@\d+\.(enter|leave)\()");
+  const auto crossings = [&](std::size_t from) {
+    const std::string tail = Log().substr(from);
+    return std::distance(std::sregex_iterator(tail.begin(), tail.end(), kCrossing), std::sregex_iterator());
+  };
+  const std::size_t from = Log().size();
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_LE(crossings(from), 1) << Log().substr(from, 4000);
+  // Laid out for the 2x output wherever it is: 620 x 190 on the desktop.
+  EXPECT_TRUE(Has(Sent(Log(), 0), "scale 2")) << Log();
   fs::remove(log_);
 }
 

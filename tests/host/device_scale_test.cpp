@@ -79,6 +79,30 @@ TEST(DeviceScale, TheFirstSetSourceDecidesAndNonsenseFallsThroughWithOneLine) {
   }
 }
 
+// A Wayland host lays a window out for the outputs it is on only where
+// their scale decided; a setting fixes the scale wherever the window is.
+TEST(DeviceScale, OnlyTheOutputsScaleFollowsTheOutputs) {
+  const struct {
+    const char* name;
+    std::optional<std::string> spinora, gdk, xft;
+    bool follows;
+  } cases[] = {
+      {"the output decides", Unset(), Unset(), Unset(), true},
+      {"SPINORA_SCALE", "2", Unset(), Unset(), false},
+      {"GDK_SCALE", Unset(), "2", Unset(), false},
+      {"Xft.dpi", Unset(), Unset(), "192", false},
+      {"SPINORA_SCALE that is no scale", "abc", Unset(), Unset(), true},
+  };
+  for (const auto& c : cases) {
+    ScaleSources sources;
+    sources.spinoraScale = c.spinora;
+    sources.gdkScale = c.gdk;
+    sources.xftDpi = [&] { return c.xft; };
+    sources.outputScale = [] { return std::optional<double>(2.0); };
+    EXPECT_EQ(ChooseDeviceScale(sources).followsOutputs, c.follows) << c.name;
+  }
+}
+
 TEST(DeviceScale, GdkDpiScaleIsNotReadAtAll) {
   setenv("GDK_SCALE", "2", 1);
   setenv("GDK_DPI_SCALE", "0.5", 1);

@@ -60,7 +60,7 @@ class WaylandHost final : public Host {
   // The scale of the first window still open, which the others most likely
   // share; before there is one, the scale a window gets before it is on an output.
   ScaleFactor DeviceScale() const override {
-    return windows_.empty() ? Choose(NewWindowCompositorScale()) : windows_.begin()->second->Scale();
+    return windows_.empty() ? Choose(NewWindowCompositorScale()).factor : windows_.begin()->second->Scale();
   }
 
   // Where the compositor offers server-side decorations, each window asks for them.
@@ -151,7 +151,8 @@ class WaylandHost final : public Host {
   SIZE ScreenSize() const override {
     const SIZE size = display_->ScreenSize();
     const std::vector<std::int32_t> scales = display_->OutputScales();
-    const ScaleFactor scale = Choose(wayland::ScaleOfSurface({}, {scales.empty() ? 1 : scales.front()}, std::nullopt));
+    const ScaleFactor scale =
+        Choose(wayland::ScaleOfSurface({}, {scales.empty() ? 1 : scales.front()}, std::nullopt)).factor;
     return SIZE{static_cast<LONG>(scale.ToLogical(size.cx)), static_cast<LONG>(scale.ToLogical(size.cy))};
   }
   RECT WorkArea() const override {
@@ -196,10 +197,10 @@ class WaylandHost final : public Host {
  private:
   // The device scale for a window the compositor shows at `compositor`,
   // unless a setting of the user's decides.
-  ScaleFactor Choose(wayland::CompositorScale compositor) const {
+  ScaleChoice Choose(wayland::CompositorScale compositor) const {
     ScaleSources sources = sources_;
     sources.outputScale = [compositor] { return std::optional<double>(compositor.Value()); };
-    return ChooseDeviceScale(sources).factor;
+    return ChooseDeviceScale(sources);
   }
 
   wayland::CompositorScale NewWindowCompositorScale() const {

@@ -1,6 +1,7 @@
 #include "host/wayland/wayland_window.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/text.h"
 #include "host/desktop_lost.h"
@@ -24,8 +25,9 @@ Window::Window(Display& display, EventQueue& events, WindowId id, const WindowSp
       frame_(spec.frame),
       surface_(wl_compositor_create_surface(display.Compositor())),
       compositorScale_(CurrentCompositorScale()),
-      scale_(chooseScale_(compositorScale_)),
-      layout_(LayOut(Whole(), scale_, compositorScale_, display.Viewporter())),
+      layoutScale_(LayoutScale(chooseScale_(compositorScale_))),
+      scale_(chooseScale_(compositorScale_).factor),
+      layout_(LayOut(Whole(), scale_, layoutScale_, display.Viewporter())),
       frames_(display.Shm(), layout_.buffer),
       serverFrame_(display.Decorations() != nullptr) {
   static constexpr wl_surface_listener kSurface{&Window::Enter, &Window::Leave};
@@ -59,11 +61,25 @@ CompositorScale Window::CurrentCompositorScale() const {
   return scale;
 }
 
+// A scale of the user's own (SPINORA_SCALE, GDK_SCALE) does not follow the
+// outputs. Laid out against the outputs the window is on, the window would
+// take another size on the desktop as it reached a monitor of another
+// scale, which can take it off that monitor again, and so on for ever. It
+// is laid out against the largest scale of all outputs instead, which is
+// the same wherever the window is.
+CompositorScale Window::LayoutScale(const ScaleChoice& choice) const {
+  const std::vector<std::int32_t> scales = display_.OutputScales();
+  const bool alike = std::adjacent_find(scales.begin(), scales.end(), std::not_equal_to<>()) == scales.end();
+  if (choice.followsOutputs || alike) return compositorScale_;
+  return ScaleOfSurface({}, scales, std::nullopt);
+}
+
 void Window::UpdateScale() {
-  const CompositorScale compositor = CurrentCompositorScale();
-  const ScaleFactor scale = chooseScale_(compositor);
-  const SurfaceLayout layout = LayOut(Whole(), scale, compositor, display_.Viewporter());
-  compositorScale_ = compositor;
+  compositorScale_ = CurrentCompositorScale();
+  const ScaleChoice choice = chooseScale_(compositorScale_);
+  const ScaleFactor scale = choice.factor;
+  layoutScale_ = LayoutScale(choice);
+  const SurfaceLayout layout = LayOut(Whole(), scale, layoutScale_, display_.Viewporter());
   if (scale == scale_ && layout == layout_) return;
   const bool rescaled = scale != scale_;
   scale_ = scale;
@@ -78,7 +94,7 @@ void Window::UpdateScale() {
 
 void Window::SetFrame(const RECT& frame) {
   frame_ = frame;
-  layout_ = LayOut(Whole(), scale_, compositorScale_, display_.Viewporter());
+  layout_ = LayOut(Whole(), scale_, layoutScale_, display_.Viewporter());
   frames_ = FrameBuffers(display_.Shm(), layout_.buffer);
   // The window system draws the whole window anew, which sends the layout.
   layoutSent_ = false;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/device_scale.h"
 #include "host/event_queue.h"
+#include "host/host.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/surface_layout.h"
 #include "host/wayland/wayland_display.h"
@@ -27,7 +28,7 @@ struct PopupGrab {
 class Window {
  public:
   // The device scale a window shown at a compositor scale is drawn at.
-  using ScaleChooser = std::function<ScaleFactor(CompositorScale)>;
+  using ScaleChooser = std::function<ScaleChoice(CompositorScale)>;
   // The window system draws the window at `spec.scale` until told otherwise.
   // A popup is placed against `owner`, which outlives it or says so with
   // OwnerGone.
@@ -99,6 +100,8 @@ class Window {
   static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
 
   CompositorScale CurrentCompositorScale() const;
+  // The compositor scale the window is laid out against for `choice`.
+  CompositorScale LayoutScale(const ScaleChoice& choice) const;
   // Sends the layout with the next frame, which is the first of its size.
   void ApplyLayout();
   void Push(EventKind kind);
@@ -119,7 +122,8 @@ class Window {
   Owned<wp_fractional_scale_v1> fractionalScale_;
   std::vector<const wl_output*> outputs_;  // the outputs the surface is on
   std::optional<std::uint32_t> preferredScale_;
-  CompositorScale compositorScale_;
+  CompositorScale compositorScale_;  // of the outputs the surface is on
+  CompositorScale layoutScale_;      // what the layout is made for
   ScaleFactor scale_;
   SurfaceLayout layout_;
   bool layoutSent_ = false;
