@@ -89,6 +89,13 @@ class OrcaSession(Session):
         self.orca = Orca(self.processes, self.env, home)
         self.assertTrue(self.orca.ready(), "Orca did not start:\n" + self.orca.text()[-3000:])
 
+    def enter_from_the_focus_on(self):
+        """Enters the focused number with Space and the next three with Tab and Enter."""
+        self.key("space")
+        for _ in range(3):
+            self.key("Tab")
+            self.key("Return")
+
     def active_window(self):
         focus = self.display.xdotool("getwindowfocus").stdout.split()
         return int(focus[0]) if focus else None
@@ -122,10 +129,7 @@ class OrcaSession(Session):
         # Four numbers entered with Space and Enter on 1, 2, 3, 4: the
         # suggestion is spoken once, and the focus stays on 4.
         orca.mark()
-        self.key("space")
-        for _ in range(3):
-            self.key("Tab")
-            self.key("Return")
+        self.enter_from_the_focus_on()
         self.assertTrue(orca.wait_to_say("Setze auf die Zahl 10"), self.say("the suggestion"))
         time.sleep(1.0)
         spoken = [s for s in orca.said_since_mark() if "Setze auf die Zahl 10" in s]
@@ -139,10 +143,7 @@ class OrcaSession(Session):
             self.key("shift+Tab")
         self.assertTrue(orca.wait_to_say("1 push button"), self.say("back on 1"))
         orca.mark()
-        self.key("space")
-        for _ in range(3):
-            self.key("Tab")
-            self.key("Return")
+        self.enter_from_the_focus_on()
         self.assertTrue(orca.wait_to_say("Setze auf die Zahl 10"), self.say("the same suggestion again"))
 
         # Away to another window and back with the window manager's Alt+Tab,
